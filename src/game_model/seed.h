@@ -1,0 +1,49 @@
+// Seeds: texts of 1 to 8 characters, their positions in the seed space, and the
+// cached seed part of every stream's pseudohash.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+constexpr char seedChars[] = "123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+constexpr int SEED_ALPHABET = 35;
+constexpr int SEED_MAX_LENGTH = 8;
+constexpr int SEED_CACHE_COLUMNS = 48;
+constexpr long long SEED_SPACE_SIZE = 2318107019760LL;  // seeds of 1 to 8 characters
+
+// Character index of each ASCII code in seedChars, -1 for every other code.
+extern const int32_t charSeeds[128];
+
+// Index of a byte in seedChars, or -1; safe for any byte value.
+inline int32_t seedCharIndex(char c) {
+    auto u = static_cast<unsigned char>(c);
+    return u < 128 ? charSeeds[u] : -1;
+}
+
+class Seed {
+public:
+    // The text back to front: chars[0] is the last character; -1 past length.
+    int32_t chars[SEED_MAX_LENGTH];
+    int32_t length;
+    // cache[p][c]: pseudohash state after the last p+1 seed characters of a
+    // hashed string of c+1 characters; -1.0 marks an entry not computed.
+    double cache[SEED_MAX_LENGTH][SEED_CACHE_COLUMNS];
+
+    Seed();
+    // A text longer than 8 characters or with a character outside seedChars
+    // gives the empty seed; the exported functions check texts before this.
+    explicit Seed(std::string text);
+    // Positions outside 1..SEED_SPACE_SIZE give the empty seed.
+    explicit Seed(long long position);
+
+    long long getID() const;
+    std::string tostring() const;
+    void next();
+    void next(int n);
+    double pseudohash(int keyLength);
+    void debugprint() const;
+
+private:
+    void clearRow(int p);
+    void clearAll();
+};

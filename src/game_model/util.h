@@ -1,0 +1,153 @@
+// The game's stream arithmetic: fractional part, pseudohash, 13-place rounding,
+// the stream step and the replica of the Lua random generator.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+
+static_assert(std::numeric_limits<double>::is_iec559, "the streams need IEEE doubles");
+
+constexpr double PI = 3.141592653589793;
+constexpr double EULER = 2.718281828459045;
+constexpr double PSEUDOHASH_FACTOR = 1.1239285023;
+constexpr double STEP_FACTOR = 1.72431234;
+constexpr double STEP_OFFSET = 2.134453429141;
+
+// 10^13 and its two factors 2^13 and 5^13: round13's exact tie decision splits
+// the product with 10^13 so that neither factor rounds.
+constexpr double inv_prec = 1e13;
+constexpr double two_inv_prec = 8192.0;
+constexpr double five_inv_prec = 1220703125.0;
+
+inline uint64_t doubleBits(double d) {
+    uint64_t u;
+    std::memcpy(&u, &d, sizeof u);
+    return u;
+}
+
+inline double bitsDouble(uint64_t u) {
+    double d;
+    std::memcpy(&d, &u, sizeof d);
+    return d;
+}
+
+double fractSlow(double x);
+
+// Fractional part as the game's runtime computes it; see fractSlow for the
+// negative, huge and non-finite cases.
+inline double fract(double x) {
+    if (x > 0.0 && x < 4503599627370496.0)  // 2^52
+        return x - std::trunc(x);
+    return fractSlow(x);
+}
+
+// One pseudohash step. The character code is signed (bytes from 128 on hash as
+// negative numbers) whatever the platform's char signedness.
+inline double pseudostep(char ch, int position, double state) {
+    double q = PSEUDOHASH_FACTOR / state;
+    double u = static_cast<double>(static_cast<signed char>(ch)) * q;
+    u = u * PI;
+    double v = static_cast<double>(position) * PI;
+    return fract(v + u);
+}
+
+// Continues a pseudohash over s, last character first.
+inline double pseudohash_from(const char* s, size_t length, double state) {
+    for (size_t i = length; i >= 1; --i)
+        state = pseudostep(s[i - 1], static_cast<int>(i), state);
+    return state;
+}
+
+inline double pseudohash_from(const std::string& s, double state) {
+    return pseudohash_from(s.data(), s.size(), state);
+}
+
+inline double pseudohash(const std::string& s) { return pseudohash_from(s, 1.0); }
+
+double round13(double x);
+
+// The state that follows `state`: fract(state * factor + offset) rounded to 13
+// places. The fast path gives round13's value without its nextafter for all
+// but the states whose 14th-place remainder lies near a half.
+inline double nextStreamState(double state) {
+    double a = state * STEP_FACTOR;
+    a = a + STEP_OFFSET;  // two roundings on purpose: never fused
+    double v = fract(a);
+    if (v > 0.0 && v < 1.0) {
+        double d = 1e13 * v;
+        double c = std::floor(d);
+        double e = d - c;
+        if (std::fabs(-0.5 + e) > 0.01) return (c + (e > 0.5 ? 1.0 : 0.0)) / 1e13;
+    }
+    return round13(v);
+}
+
+// Advances a stream state in place and returns the draw seed.
+inline double stepNode(double& state, double hashedSeed) {
+    state = nextStreamState(state);
+    return (state + hashedSeed) * 0.5;
+}
+
+// Decimal text of 0..99: antes and redraw numbers below 10 in stream keys.
+std::string anteToString(int n);
+
+// Replica of the game's Lua generator: a combined Tausworthe generator of four
+// 64-bit components (degrees 63, 58, 55, 47), seeded from one double.
+class LuaRandom {
+public:
+    uint64_t gen[4];
+
+    LuaRandom() = default;  // unset; the owner assigns a seeded generator
+    explicit LuaRandom(double d);
+
+    double random();
+    uint64_t _randint();
+    uint64_t randdblmem();
+    int randint(int a, int b);
+
+private:
+    void step();
+};
+
+// The seed's start value of register g: the four registers chain d = d*pi + e.
+inline uint64_t luaStartValue(double& d, int g) {
+    static constexpr uint64_t MINIMUM[4] = {2, 64, 512, 131072};
+    d = d * PI;
+    d = d + EULER;  // two roundings on purpose: never fused
+    uint64_t u = doubleBits(d);
+    if (u < MINIMUM[g]) u += MINIMUM[g];
+    return u;
+}
+
+// Top 16 mantissa bits of the first random() of LuaRandom(d), from a table:
+// every register step is linear over single bits, so the first draw's bits are
+// the XOR of each start byte's contribution.
+uint16_t luaRandomTop16(double d);
+
+// The two-bound rule: the first draw r of LuaRandom(d) lies in [lo, hi].
+struct DrawBounds {
+    double lo;
+    double hi;
+};
+
+inline DrawBounds drawBounds(double drawSeed) {
+    double lo = luaRandomTop16(drawSeed) * 0x1p-16;
+    return {lo, (0x1p-16 - 0x1p-52) + lo};
+}
+
+// Evaluates a pick that is monotone in the first draw at both bounds; only
+// when they disagree is the generator built. Never changes the result.
+template <class Pick>
+inline auto pickByFirstDraw(double drawSeed, Pick pick) -> decltype(pick(0.0)) {
+    DrawBounds b = drawBounds(drawSeed);
+    auto atLo = pick(b.lo);
+    auto atHi = pick(b.hi);
+    if (atLo == atHi) return atLo;
+    LuaRandom rng(drawSeed);
+    return pick(rng.random());
+}
+
+int portable_clzll(unsigned long long x);

@@ -1,0 +1,166 @@
+// Stream arithmetic: fract, pseudohash, round13, the stream step and the Lua generator.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "game_model/util.h"
+
+namespace {
+
+bool sameBits(double a, double b) { return doubleBits(a) == doubleBits(b); }
+
+TEST(Fract, EdgeRows) {
+    struct Case {
+        double x, expected;
+    } cases[] = {
+        {-0.25, -0.25}, {-1.25, 0.25}, {2.75, 0.75}, {-3.0, 0.0}, {0x1p53, 0.0},
+        {-0.0, -0.0},   {0.0, 0.0},    {0x1p52, 0.0}, {-0x1p53, 0.0}, {0x1p52 - 0.5, 0.5},
+        {-(0x1p52 - 0.5), 0.5},
+    };
+    for (const Case& c : cases) EXPECT_TRUE(sameBits(fract(c.x), c.expected)) << c.x;
+    const double nonFinite[] = {INFINITY, -INFINITY, std::nan("")};
+    for (double x : nonFinite)
+        EXPECT_EQ(doubleBits(fract(x)), 0x7ff8000000000000ULL) << x;
+}
+
+TEST(Pseudohash, KnownValues) {
+    EXPECT_EQ(pseudohash_from("1", 1.0), 0.15694342689690188);
+    EXPECT_EQ(pseudohash("Tag11"), 0.9573338447373771);
+    EXPECT_EQ(pseudohash_from("", 0.375), 0.375);
+}
+
+TEST(Pseudohash, HighBytesHashAsNegativeCodes) {
+    // A byte of 128 or above must hash as its signed value on every platform.
+    const std::string key = "\xC3\xA9";
+    double state = 1.0;
+    state = fract(2 * PI + ((-87.0 * (PSEUDOHASH_FACTOR / state)) * PI));
+    state = fract(1 * PI + ((-61.0 * (PSEUDOHASH_FACTOR / state)) * PI));
+    EXPECT_TRUE(sameBits(pseudohash(key), state));
+}
+
+TEST(Round13, KnownValues) {
+    struct Case {
+        double x, expected;
+    } cases[] = {
+        {0.5, 0.5},
+        {1.0 / 3.0, 0.3333333333333},
+        {0.12345678901234567, 0.1234567890123},
+        {0.0, 0.0},
+        {0.99999999999999, 1.0},
+        {0.00000000000005, 0.0000000000001},  // exactly halfway in decimal rounds up
+    };
+    for (const Case& c : cases) EXPECT_EQ(round13(c.x), c.expected) << c.x;
+}
+
+TEST(StepNode, KnownStep) {
+    double state = 0.9573338447373771;
+    double draw = stepNode(state, 0.15694342689690188);
+    EXPECT_EQ(state, 0.7851959911213);
+    EXPECT_EQ(draw, 0.47106970900910095);
+}
+
+TEST(StepNode, FastPathEqualsRound13) {
+    std::mt19937_64 gen(12345);
+    std::uniform_real_distribution<double> uni(0.0, 1.0);
+    for (int i = 0; i < 1000000; ++i) {
+        double state = uni(gen);
+        double a = state * STEP_FACTOR;
+        a = a + STEP_OFFSET;
+        double v = fract(a);
+        ASSERT_TRUE(sameBits(nextStreamState(state), round13(v))) << state;
+    }
+}
+
+TEST(StepNode, NaNStaysNaN) {
+    double state = std::nan("");
+    stepNode(state, 0.5);
+    EXPECT_TRUE(std::isnan(state));
+    EXPECT_TRUE(std::isnan(round13(std::nan(""))));
+}
+
+TEST(AnteToString, Texts) {
+    EXPECT_EQ(anteToString(0), "0");
+    EXPECT_EQ(anteToString(8), "8");
+    EXPECT_EQ(anteToString(9), "9");
+    EXPECT_EQ(anteToString(10), "10");
+    EXPECT_EQ(anteToString(99), "99");
+}
+
+TEST(LuaRandom, KnownDraws) {
+    LuaRandom zero(0.0);
+    EXPECT_EQ(zero.random(), 0.794206292431241);
+    EXPECT_EQ(zero.random(), 0.698852465637164);
+    EXPECT_EQ(luaRandomTop16(0.0), 52049);
+    EXPECT_EQ(LuaRandom(0.5).random(), 0.09657393438653461);
+    EXPECT_EQ(luaRandomTop16(0.5), 6329);
+    EXPECT_EQ(LuaRandom(0.47106970900910095).random(), 0.7673158708276633);
+    EXPECT_EQ(luaRandomTop16(0.47106970900910095), 50286);
+}
+
+TEST(LuaRandom, StartValuesBeforeWarmUp) {
+    // Seeding chains d = d*pi + e through the four registers.
+    double d = 0.0;
+    EXPECT_EQ(luaStartValue(d, 0), doubleBits(EULER));
+    EXPECT_EQ(luaStartValue(d, 1), doubleBits(EULER * PI + EULER));
+}
+
+TEST(LuaRandom, StartValueBelowMinimumIsRaised) {
+    // -0.8652559794322651 * pi + e rounds to +0.0: register 0 starts at its minimum 2.
+    const double d = -0.8652559794322651;
+    double chain = d;
+    EXPECT_EQ(luaStartValue(chain, 0), 2u);
+    EXPECT_EQ(chain, 0.0);
+    LuaRandom rng(d);
+    EXPECT_EQ(static_cast<uint16_t>(std::floor(rng.random() * 65536.0)), luaRandomTop16(d));
+}
+
+TEST(LuaRandom, Top16AgreesWithFirstDrawAndBounds) {
+    std::mt19937_64 gen(777);
+    std::uniform_real_distribution<double> uni(0.0, 1.0);
+    for (int i = 0; i < 1000000; ++i) {
+        double d = i < 16 ? i * 0.0625 : uni(gen);
+        double r = LuaRandom(d).random();
+        uint16_t top = luaRandomTop16(d);
+        ASSERT_EQ(static_cast<uint16_t>(std::floor(r * 65536.0)), top) << d;
+        DrawBounds b = drawBounds(d);
+        ASSERT_LE(b.lo, r);
+        ASSERT_LE(r, b.hi);
+    }
+}
+
+TEST(LuaRandom, OtherOutputs) {
+    LuaRandom a(0.25), b(0.25), c(0.25);
+    uint64_t raw = a._randint();
+    EXPECT_EQ(b.randdblmem(), (raw & 0xFFFFFFFFFFFFFULL) | 0x3FF0000000000000ULL);
+    double r = LuaRandom(0.25).random();
+    EXPECT_EQ(c.randint(3, 12), 3 + static_cast<int>(10.0 * r));
+}
+
+TEST(TwoBound, PickAgreesWithGenerator) {
+    std::mt19937_64 gen(99);
+    std::uniform_real_distribution<double> uni(0.0, 1.0);
+    int built = 0;
+    for (int i = 0; i < 200000; ++i) {
+        double d = uni(gen);
+        int n = 1 + i % 150;
+        auto index = [n](double r) { return static_cast<int>(r * n); };
+        bool needed = false;
+        int fast = pickByFirstDraw(d, [&](double r) {
+            if (r != drawBounds(d).lo && r != drawBounds(d).hi) needed = true;
+            return index(r);
+        });
+        built += needed;
+        ASSERT_EQ(fast, index(LuaRandom(d).random()));
+    }
+    EXPECT_LT(built, 200000 / 50);  // the generator is rarely needed
+}
+
+TEST(PortableClz, Values) {
+    EXPECT_EQ(portable_clzll(0), 64);
+    EXPECT_EQ(portable_clzll(1), 63);
+    EXPECT_EQ(portable_clzll(~0ULL), 0);
+    EXPECT_EQ(portable_clzll(1ULL << 40), 23);
+}
+
+}  // namespace
