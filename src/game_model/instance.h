@@ -1,0 +1,213 @@
+// Instance: the simulation of a fresh run of one seed, its stream table and draws.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "game_model/items.h"
+#include "game_model/pools.h"
+#include "game_model/seed.h"
+#include "game_model/util.h"
+
+// A stream key joined on the stack, so that building the key of a draw costs no
+// heap memory; only a key longer than the inline buffer spills into a string.
+class StreamKey {
+public:
+    static constexpr size_t INLINE_CAPACITY = 64;
+
+    StreamKey() = default;
+    StreamKey(const StreamKey& other) { append(other.data(), other.size()); }
+    StreamKey& operator=(const StreamKey& other) {
+        if (this != &other) {
+            clear();
+            append(other.data(), other.size());
+        }
+        return *this;
+    }
+
+    StreamKey& append(const char* text, size_t length);
+    StreamKey& append(const std::string& text) { return append(text.data(), text.size()); }
+    StreamKey& append(const char* text);
+    // Appends the decimal text of n (n >= 0), as the redraw keys write it.
+    StreamKey& appendNumber(int n);
+
+    // Drops everything from position `length` on.
+    void truncate(size_t length);
+    void clear() { truncate(0); }
+
+    const char* data() const { return spilled_ ? large_.data() : small_; }
+    size_t size() const { return size_; }
+    std::string str() const { return std::string(data(), size_); }
+
+private:
+    char small_[INLINE_CAPACITY];
+    size_t size_ = 0;
+    bool spilled_ = false;
+    std::string large_;
+};
+
+// One drawn joker. The default record stands for "no joker drawn".
+struct JokerData {
+    Item joker = Joker;
+    Item rarity = Common;
+    Item edition = No_Edition;
+    bool eternal = false;
+    bool perishable = false;
+    bool rental = false;
+};
+
+// One card of the shop. A playing-card slot holds RETRY as its item (no card
+// is drawn for it).
+struct ShopSlot {
+    Item type = T_Joker;
+    Item item = RETRY;
+    JokerData joker;
+};
+
+// The shares of the shop's card types; a shop card is of the type whose share
+// holds total * (first draw of "cdt" + ante), the shares taken in this order.
+struct ShopShares {
+    double joker;
+    double tarot;
+    double planet;
+    double playingCard;
+    double spectral;
+    double total;  // (((joker + tarot) + planet) + playingCard) + spectral
+};
+
+class Instance {
+public:
+    // Keys of up to this many characters can live in the inline stream table.
+    static constexpr int NODE_KEY_CAPACITY = 47;
+    static constexpr int NODE_CAPACITY = 64;
+    // The redraw number at which a uniform pick gives up and keeps its last row.
+    static constexpr int REDRAW_LIMIT = 1000;
+
+    struct Node {
+        double state;
+        uint8_t keyLength;
+        char key[NODE_KEY_CAPACITY];
+    };
+
+    bool locked[ITEM_COUNT];
+    uint8_t bossUsed[28];
+    Seed* seed;
+    double hashedSeed;
+    // Left uninitialised by the constructor: only entries below nodeCount count.
+    Node nodes[NODE_CAPACITY];
+    int32_t nodeCount;
+    // States of keys past the 64th or longer than NODE_KEY_CAPACITY. Map nodes
+    // never move, so their addresses stay valid like those of `nodes`.
+    std::map<std::string, double, std::less<>> nodeMap;
+    bool generatedFirstPack;
+    Item deck;
+    Item stake;
+    bool showman;
+    int64_t version;
+    bool voucherActive[32];
+    LuaRandom rng;
+
+    explicit Instance(Seed& seed);
+    // Copies only the stream-table entries in use.
+    Instance(const Instance& other);
+    Instance& operator=(const Instance& other);
+
+    // The state of the stream named by the key, created on first use. The
+    // address stays valid for the life of the Instance (not across a move).
+    double* node_ref(const std::string& key) { return node_ref(key.data(), key.size()); }
+    double* node_ref(const StreamKey& key) { return node_ref(key.data(), key.size()); }
+    double* node_ref(const char* key, size_t length);
+
+    // One draw of the stream: advances it, reseeds rng, returns its first number.
+    double random(const std::string& key) { return randomAt(*node_ref(key)); }
+    double random(const StreamKey& key) { return randomAt(*node_ref(key)); }
+
+    // Uniform pick from a pool; RETRY rows and (without Showman) locked items
+    // are drawn again on the redraw streams key + "_resample" + n.
+    template <size_t N>
+    Item randchoice(const std::string& key, const std::array<Item, N>& pool) {
+        return randchoiceFrom(key.data(), key.size(), pool.data(), static_cast<int>(N));
+    }
+    template <size_t N>
+    Item randchoice(const StreamKey& key, const std::array<Item, N>& pool) {
+        return randchoiceFrom(key.data(), key.size(), pool.data(), static_cast<int>(N));
+    }
+
+    // Weighted pick from a table whose row 0 holds the total weight (PACKS).
+    template <size_t N>
+    Item randweightedchoice(const std::string& key, const std::array<WeightedItem, N>& table) {
+        return weightedFrom(*node_ref(key), table.data(), static_cast<int>(N));
+    }
+    template <size_t N>
+    Item randweightedchoice(const StreamKey& key, const std::array<WeightedItem, N>& table) {
+        return weightedFrom(*node_ref(key), table.data(), static_cast<int>(N));
+    }
+
+    // The run owns voucher v: it is locked and, for a base voucher, its upgrade
+    // is unlocked. Values outside the vouchers change nothing.
+    void activateVoucher(Item v);
+    bool owns(Item voucher) const {
+        return voucher >= Overstock && voucher <= Palette && voucherActive[voucher - Overstock];
+    }
+
+    /* -- Draws of a fresh run (draws.cpp) -- */
+
+    // The shop shares that the run's vouchers and deck give.
+    ShopShares shopShares() const;
+
+    Item nextPack(int ante);
+    Item nextVoucher(int ante);
+    Item nextTag(int ante);
+    JokerData nextJoker(std::string source, int ante, bool stickers);
+    ShopSlot nextShopItem(int ante);
+    Item nextTarot(std::string source, int ante, bool soulable);
+    Item nextPlanet(std::string source, int ante, bool soulable);
+    Item nextSpectral(std::string source, int ante, bool soulable);
+    std::vector<JokerData> nextBuffoonPack(int size, int ante);
+    std::vector<Item> nextArcanaPack(int size, int ante);
+    std::vector<Item> nextSpectralPack(int size, int ante);
+    Item nextBoss(int ante);
+
+private:
+    double randomAt(double& state) {
+        rng = LuaRandom(stepNode(state, hashedSeed));
+        return rng.random();
+    }
+    bool accepts(Item item) const { return item != RETRY && (showman || !locked[item]); }
+    Item randchoiceFrom(const char* key, size_t length, const Item* pool, int count);
+    Item weightedFrom(double& state, const WeightedItem* table, int count);
+    Item soulOrCard(const std::string& source, int ante, bool soulable, Item special,
+                    const std::string& kind, const Item* pool, int count);
+    void copyFrom(const Instance& other);
+};
+
+// The edition thresholds of a joker's edition draw for the multiplier m (4 with
+// Glow Up, 2 with Hone, else 1): 0.997, then 1 + m * c for c = -0.006, -0.02
+// and -0.04, each the product m * c added to 1.0.
+inline void editionThresholdsFor(double m, double thresholds[4]) {
+    thresholds[0] = 0.997;
+    thresholds[1] = 1.0 + m * -0.006;
+    thresholds[2] = 1.0 + m * -0.02;
+    thresholds[3] = 1.0 + m * -0.04;
+}
+
+// The edition of an edition draw e; every comparison is strict.
+inline Item editionFromDraw(double e, const double thresholds[4]) {
+    if (e > thresholds[0]) return Negative;
+    if (e > thresholds[1]) return Polychrome;
+    if (e > thresholds[2]) return Holographic;
+    if (e > thresholds[3]) return Foil;
+    return No_Edition;
+}
+
+// Row index trunc(r * count) of a uniform pick, decided by the first draw of
+// the draw seed; the generator is built only when the 16-bit bounds disagree.
+inline int uniformIndex(double drawSeed, int count) {
+    double n = static_cast<double>(count);
+    return pickByFirstDraw(drawSeed, [n](double r) { return static_cast<int>(r * n); });
+}
