@@ -1,0 +1,143 @@
+// Soul numbering, evaluation order, the per-ante plan and the checks across conditions.
+#include <algorithm>
+
+#include "filter_programs/filter_steps.h"
+
+namespace {
+
+// Evaluation order of the kinds: the cheap ante-start facts first, the shop jokers last.
+const int32_t KIND_ORDER[7] = {5, 0, 1, 2, 4, 6, 3};
+
+bool poolHolds(const std::vector<int32_t>& ids, int32_t id) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+void numberSouls(FilterProgram& p) {
+    int32_t rangeCounter[9][9] = {};
+    for (auto& c : p.conditions) {
+        if (c.kind != 4) continue;
+        if (c.anteFrom == c.anteTo) {
+            c.soulIndex = p.soulsInAnte[static_cast<size_t>(c.anteFrom)];
+            p.soulsInAnte[static_cast<size_t>(c.anteFrom)] += c.packs;
+        } else {
+            int32_t& counter = rangeCounter[c.anteFrom][c.anteTo];
+            c.soulIndex = counter;
+            counter += c.packs;
+        }
+    }
+}
+
+void orderConditions(FilterProgram& p) {
+    p.ordered.clear();
+    for (int32_t kind : KIND_ORDER) {
+        size_t start = p.ordered.size();
+        for (const auto& c : p.conditions)
+            if (c.kind == kind) p.ordered.push_back(c);
+        if (kind == 4)
+            std::stable_sort(p.ordered.begin() + static_cast<std::ptrdiff_t>(start), p.ordered.end(),
+                             [](const Condition& a, const Condition& b) { return a.anteFrom < b.anteFrom; });
+    }
+}
+
+// Marks the rarity pools whose available jokers include the id.
+void flagPools(const FilterProgram& p, int32_t id, std::vector<uint8_t>& flags) {
+    for (size_t r = 0; r < p.rarityIds.size() && r < flags.size(); ++r)
+        if (poolHolds(p.rarityIds[r], id)) flags[r] = 1;
+}
+
+std::string planCondition(FilterProgram& p, const Condition& c) {
+    for (int32_t a = c.anteFrom; a <= c.anteTo; ++a) {
+        const size_t ante = static_cast<size_t>(a);
+        switch (c.kind) {
+        case 0:
+            p.tagNeeded[ante] = true;
+            p.lastTagAnte = std::max(p.lastTagAnte, a);
+            break;
+        case 1:
+            p.lastVoucherAnte = std::max(p.lastVoucherAnte, a);
+            break;
+        case 3:
+            if (c.fromBuffoon) {
+                if (p.buffoonPackSize[ante] != 0 && p.buffoonPackSize[ante] != c.size)
+                    return "Buffoon pack jokers in the same ante must use the same pack size";
+                p.buffoonPackSize[ante] = c.size;
+                p.buffoonPacks[ante] = std::max(p.buffoonPacks[ante], c.packs);
+                flagPools(p, c.id, p.buffoonRarityNeeded[ante]);
+                if (!c.editionAny) p.buffoonEditionNeeded[ante] = true;
+            } else {
+                flagPools(p, c.id, p.shopRarityNeeded[ante]);
+                if (!c.editionAny) p.shopEditionNeeded[ante] = true;
+            }
+            break;
+        case 4: {
+            const uint8_t kind = static_cast<uint8_t>(c.soulFromSpectral + 1);
+            if (p.soulPackKind[ante] != 0 && p.soulPackKind[ante] != kind)
+                return "soul conditions in the same ante must use the same kind of pack (Arcana or "
+                       "Spectral)";
+            if (p.soulPackSize[ante] != 0 && p.soulPackSize[ante] != c.size)
+                return "soul conditions in the same ante must use the same pack size";
+            p.soulPackSize[ante] = c.size;
+            p.soulPackKind[ante] = kind;
+            break;
+        }
+        case 5:
+            p.lastBossAnte = std::max(p.lastBossAnte, a);
+            break;
+        case 6:
+            if (c.source >= 1 && c.source <= 3) {
+                int32_t& size = p.cardPackSize[ante][static_cast<size_t>(c.source)];
+                if (size != 0 && size != c.size)
+                    return "card conditions in the same ante must use the same pack size for each "
+                           "kind of pack";
+                size = c.size;
+            } else {
+                p.shopCardNeeded[ante][static_cast<size_t>(c.category)] = true;
+            }
+            break;
+        default:  // pack conditions need no plan
+            break;
+        }
+    }
+    return "";
+}
+
+}  // namespace
+
+std::string orderAndPlan(FilterProgram& p, const std::vector<int64_t>& lines) {
+    numberSouls(p);
+    orderConditions(p);
+
+    for (const auto& c : p.conditions) {
+        std::string message = planCondition(p, c);
+        if (!message.empty()) return message;
+    }
+
+    p.soulsBefore[0] = 0;
+    for (size_t a = 1; a <= 8; ++a) p.soulsBefore[a] = p.soulsBefore[a - 1] + p.soulsInAnte[a];
+
+    // The matcher opens one run of packs per kind and ante for both soul and
+    // card conditions, so their sizes must agree.
+    for (size_t a = 1; a <= 8; ++a) {
+        const int32_t soulSize = p.soulPackSize[a];
+        if (p.soulPackKind[a] == 1 && p.cardPackSize[a][1] != 0 && p.cardPackSize[a][1] != soulSize)
+            return "soul and card conditions in the same ante must use the same size of Arcana pack";
+        if (p.soulPackKind[a] == 2 && p.cardPackSize[a][3] != 0 && p.cardPackSize[a][3] != soulSize)
+            return "soul and card conditions in the same ante must use the same size of Spectral pack";
+    }
+
+    if (!p.assumeShowman) {
+        const auto& cs = p.conditions;
+        for (size_t i = 0; i < cs.size(); ++i) {
+            if (cs[i].kind != 4 || cs[i].id == -1 || cs[i].anteFrom != cs[i].anteTo) continue;
+            for (size_t j = i + 1; j < cs.size(); ++j) {
+                if (cs[j].kind != 4 || cs[j].id != cs[i].id || cs[j].anteFrom != cs[j].anteTo)
+                    continue;
+                int64_t line = j < lines.size() ? lines[j] : 0;
+                return "line " + std::to_string(line) + ": '" + p.data->keyOf(cs[i].id) +
+                       "' can't come from The Soul twice in one run without Showman (add 'assume "
+                       "showman')";
+            }
+        }
+    }
+    return "";
+}

@@ -1,0 +1,166 @@
+// Compiled filter programs: conditions, precomputed stream keys and pools, and the per-ante plan.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game_data/gamedata.h"
+#include "game_model/items.h"
+
+class Instance;
+class Seed;
+
+// One condition of a filter program, as read from one line.
+struct Condition {
+    int32_t kind = 0;           // 0 tag, 1 voucher, 2 pack, 3 joker, 4 soul, 5 boss, 6 card
+    int32_t id = -1;            // GameData id of the item (soul: of its legendary); -1 = any
+    Item item = RETRY;          // the same item in the built-in catalogue; 0 when it has none
+    int32_t anteFrom = 1;
+    int32_t anteTo = 1;
+    int32_t within = 2;         // shop packs (pack) or shop cards (joker, card) looked at
+    int32_t blind = 0;          // tag: 0 either blind, 1 small, 2 big
+    uint8_t editionAny = 1;     // 1 = the edition is not constrained
+    int32_t edition = -1;       // GameData id of the edition; -1 = no edition
+    Item editionItem = RETRY;   // No_Edition for "e_base"
+    int32_t packs = 1;          // packs looked at (joker, card) or Souls required (soul)
+    int32_t soulIndex = 0;      // Souls claimed by earlier soul conditions of the same antes
+    int32_t size = 5;           // cards per pack
+    uint8_t fromBuffoon = 0;
+    int32_t source = 0;         // card: 0 shop, 1 Arcana, 2 Celestial, 3 Spectral packs
+    int32_t category = 0;       // card: 0 Tarot, 1 Planet, 2 Spectral
+    uint8_t soulFromSpectral = 0;
+};
+
+// Ante 1's start of a seed, as GameData ids; -1 where nothing was drawn.
+struct StartPrediction {
+    int32_t small;
+    int32_t big;
+    int32_t voucher;
+    int32_t boss;
+};
+
+// A filter text compiled against one GameData. Built by parse, then never
+// changed: every worker of a search reads it without locks.
+class FilterProgram {
+public:
+    // The key of one stream and the ready-made keys of its redraws 2 to 9, so
+    // matching builds no key text below redraw 10.
+    struct StreamKeys {
+        std::string key;
+        std::string resample[8];  // key + "_resample" + (i + 2)
+
+        void set(const std::string& streamKey);
+    };
+
+    // A weighted pool of weights mode. `indexOf` and `reachable` have one slot
+    // per key id when the pool is built with index, and are empty otherwise.
+    struct WPool {
+        std::vector<int32_t> ids;          // list order; -1 = placeholder
+        std::vector<double> weights;       // after the availability rule
+        std::vector<double> cumulative;    // running sums of weights, left to right
+        std::vector<int32_t> indexOf;      // position of an id in ids (its later one), else -1
+        std::vector<uint8_t> reachable;    // the id or one of its links is in the pool
+
+        WPool() = default;
+        WPool(WPool&&) = default;
+        WPool& operator=(WPool&&) = default;
+        WPool(const WPool&) = delete;
+        WPool& operator=(const WPool&) = delete;
+    };
+
+    // Ante-indexed tables: slot a for ante a = 1..8; slot 0 stays empty.
+    template <class T>
+    using PerAnte = std::array<T, 9>;
+
+    std::shared_ptr<const GameData> data;
+    std::vector<Condition> conditions;  // input order, at most 64
+    bool assumeEnhanced = false;
+    bool assumeShowman = false;
+    std::vector<Condition> ordered;     // evaluation order
+
+    // -- Per-ante plan: which facts the matcher draws in which ante, and how.
+    PerAnte<bool> tagNeeded{};
+    int32_t lastTagAnte = 0;
+    int32_t lastVoucherAnte = 0;
+    int32_t lastBossAnte = 0;
+    PerAnte<std::vector<uint8_t>> shopRarityNeeded;  // one flag per rarity pool
+    PerAnte<bool> shopEditionNeeded{};
+    PerAnte<int32_t> soulPackSize{};
+    PerAnte<int32_t> buffoonPackSize{};
+    PerAnte<int32_t> buffoonPacks{};
+    PerAnte<std::array<int32_t, 4>> cardPackSize{};  // by pack kind 1..3
+    PerAnte<std::array<bool, 3>> shopCardNeeded{};   // by card kind 0..2
+    PerAnte<std::vector<uint8_t>> buffoonRarityNeeded;
+    PerAnte<bool> buffoonEditionNeeded{};
+    PerAnte<uint8_t> soulPackKind{};                 // 0 none, 1 Arcana, 2 Spectral
+    PerAnte<int32_t> soulsInAnte{};
+    std::array<int32_t, 9> soulsBefore{};            // slot 0 used: always 0
+
+    // -- Stream keys, id lists and pools, filled by resolve. Id lists hold an
+    // entry's id while it is available and -1 in its place otherwise.
+    PerAnte<std::vector<int32_t>> tagIds;
+    std::vector<std::vector<int32_t>> rarityIds;
+    std::vector<int32_t> legendaryIds;
+    std::vector<int32_t> voucherIndex;                    // per key id: position in vouchers
+    std::vector<std::vector<int32_t>> voucherDependents;  // per voucher: positions requiring it
+    PerAnte<StreamKeys> tagKeys;
+    PerAnte<StreamKeys> voucherKeys;
+    PerAnte<std::string> packKey;
+    PerAnte<std::string> cardTypeKey;
+    PerAnte<std::string> shopRarityKey;
+    PerAnte<std::string> shopEditionKey;
+    PerAnte<std::string> soulTarotKey;
+    PerAnte<std::string> soulEditionKey;
+    PerAnte<std::string> soulSpectralKey;
+    PerAnte<std::string> buffoonRarityKey;
+    PerAnte<std::string> buffoonEditionKey;
+    PerAnte<std::vector<StreamKeys>> shopPoolKeys;     // one per rarity pool
+    PerAnte<std::vector<StreamKeys>> buffoonPoolKeys;  // one per rarity pool
+    std::array<std::vector<int32_t>, 3> cardIds;       // by card kind
+    int32_t soulId = -1;
+    int32_t blackHoleId = -1;
+    PerAnte<std::array<StreamKeys, 4>> packCardKeys;   // by pack kind 1..3
+    PerAnte<std::array<StreamKeys, 3>> shopCardKeys;   // by card kind 0..2
+    PerAnte<std::array<std::string, 4>> packSoulKey;
+    std::array<std::vector<GameData::ModSoul>, 4> modSouls;  // by pack kind 1..3
+    PerAnte<std::array<std::string, 4>> modSoulKey;
+    PerAnte<std::array<std::string, 4>> weightPackCardKeys;
+    PerAnte<std::string> weightBuffoonKey;
+    StreamKeys legendaryKeys;
+    PerAnte<WPool> weightTagPools;
+    WPool weightPackPool;
+    WPool weightLegendaryPool;
+    std::vector<WPool> weightRarityPools;
+    std::vector<WPool> weightShopTypePools;
+    std::vector<WPool> weightCardPools;
+    std::vector<double> weightShopTypeCumulative;
+    PerAnte<std::string> weightStartKey;
+    PerAnte<std::string> weightShopKey;
+    PerAnte<std::string> weightSoulKey;
+
+    // Compiles a filter text against the game data (null: the built-in
+    // tables). On failure returns null and sets error to the one message; on
+    // success error is left as it was.
+    static std::unique_ptr<FilterProgram> parse(const std::string& text, std::string& error,
+                                                std::shared_ptr<const GameData> data);
+
+    // Fills the keys, id lists and pools from `data` and sizes the per-pool
+    // plan flags. Needs `data` and the final `assumeEnhanced`.
+    void resolve();
+    WPool makePool(const std::vector<GameData::Entry>& list, bool withIndex) const;
+
+    // Why the condition can never hold in a fresh run; empty when it can.
+    std::string impossible(const Condition& condition) const;
+
+    // -- Matching, start prediction, description and the reference check.
+    bool matches(Instance& instance) const;
+    bool matches(Seed& seed) const;
+    static StartPrediction predictStart(std::shared_ptr<const GameData> data, Seed& seed);
+    static std::string describe(std::shared_ptr<const GameData> data, Seed& seed, int antes,
+                                int shops, int packs);
+    bool referenceCheck(const Condition& condition, Seed& seed) const;
+    bool referenceAt(const Condition& condition, int ante, Seed& seed) const;
+};

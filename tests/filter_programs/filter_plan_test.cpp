@@ -1,0 +1,192 @@
+// Tests of soul numbering, evaluation order, the per-ante plan and the checks across conditions.
+#include <string>
+#include <vector>
+
+#include "filter_fixtures.h"
+
+namespace {
+
+std::vector<int32_t> kindsOf(const std::vector<Condition>& conditions) {
+    std::vector<int32_t> kinds;
+    for (const auto& c : conditions) kinds.push_back(c.kind);
+    return kinds;
+}
+
+TEST(FilterPlan, SoulIndicesOfSingleAntes) {
+    auto p = compile("soul ante=2\nsoul ante=2 packs=2\nsoul ante=4");
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->conditions[0].soulIndex, 0);
+    EXPECT_EQ(p->conditions[1].soulIndex, 1);
+    EXPECT_EQ(p->conditions[2].soulIndex, 0);
+    EXPECT_EQ(p->soulsInAnte[2], 3);
+    EXPECT_EQ(p->soulsInAnte[4], 1);
+    EXPECT_EQ(p->soulsBefore, (std::array<int32_t, 9>{0, 0, 3, 3, 4, 4, 4, 4, 4}));
+    EXPECT_EQ(p->soulPackSize[2], 5);
+    EXPECT_EQ(p->soulPackKind[2], 1);
+    EXPECT_EQ(p->soulPackKind[3], 0);
+}
+
+TEST(FilterPlan, SoulIndicesOfRanges) {
+    auto same = compile("soul ante=1-2\nsoul ante=1-2 packs=2\nsoul ante=1-2");
+    ASSERT_TRUE(same);
+    EXPECT_EQ(same->conditions[0].soulIndex, 0);
+    EXPECT_EQ(same->conditions[1].soulIndex, 1);
+    EXPECT_EQ(same->conditions[2].soulIndex, 3);
+    auto differ = compile("soul ante=1-2\nsoul ante=1-3\nsoul ante=2-3\nsoul ante=1");
+    ASSERT_TRUE(differ);
+    for (const auto& c : differ->conditions) EXPECT_EQ(c.soulIndex, 0);
+    // Ranges never count towards an ante's own Souls.
+    EXPECT_EQ(differ->soulsInAnte[1], 1);
+    EXPECT_EQ(differ->soulsInAnte[2], 0);
+    EXPECT_EQ(differ->soulsBefore[8], 1);
+}
+
+TEST(FilterPlan, EvaluationOrder) {
+    auto p = compile(
+        "joker j_joker\nsoul ante=3\nboss bl_club\nsoul ante=1\ntag tag_charm\ncard c_fool\n"
+        "pack p_arcana_normal\nvoucher v_telescope\nsoul ante=1-3\ntag tag_double");
+    ASSERT_TRUE(p);
+    EXPECT_EQ(kindsOf(p->ordered), (std::vector<int32_t>{5, 0, 0, 1, 2, 4, 4, 4, 6, 3}));
+    // Tags keep their input order; Souls go by first ante, ties in input order.
+    EXPECT_EQ(p->ordered[1].id, vanillaId("tag_charm"));
+    EXPECT_EQ(p->ordered[2].id, vanillaId("tag_double"));
+    EXPECT_EQ(p->ordered[5].anteFrom, 1);
+    EXPECT_EQ(p->ordered[5].anteTo, 1);
+    EXPECT_EQ(p->ordered[6].anteTo, 3);
+    EXPECT_EQ(p->ordered[7].anteFrom, 3);
+    // The input order is kept as it was written.
+    EXPECT_EQ(kindsOf(p->conditions), (std::vector<int32_t>{3, 4, 5, 4, 0, 6, 2, 1, 4, 0}));
+
+    auto example = compile("joker j_joker\nsoul ante=3\nboss bl_club\nsoul ante=1\ntag tag_charm");
+    ASSERT_TRUE(example);
+    EXPECT_EQ(kindsOf(example->ordered), (std::vector<int32_t>{5, 0, 4, 4, 3}));
+    EXPECT_EQ(example->ordered[2].anteFrom, 1);
+    EXPECT_EQ(example->ordered[3].anteFrom, 3);
+}
+
+TEST(FilterPlan, AnteStartFacts) {
+    auto p = compile("tag tag_charm ante=2\ntag tag_double ante=5\nvoucher v_telescope ante=3-4\n"
+                     "boss bl_club ante=1-6");
+    ASSERT_TRUE(p);
+    for (int a = 0; a <= 8; ++a) EXPECT_EQ(p->tagNeeded[a], a == 2 || a == 5) << a;
+    EXPECT_EQ(p->lastTagAnte, 5);
+    EXPECT_EQ(p->lastVoucherAnte, 4);
+    EXPECT_EQ(p->lastBossAnte, 6);
+
+    auto none = compile("pack p_arcana_normal ante=1-8");
+    ASSERT_TRUE(none);
+    EXPECT_EQ(none->lastTagAnte, 0);
+    EXPECT_EQ(none->lastVoucherAnte, 0);
+    EXPECT_EQ(none->lastBossAnte, 0);
+}
+
+TEST(FilterPlan, JokersAndCards) {
+    // j_joker is common, j_blueprint rare; j_ticket is common once enhanced
+    // cards are assumed.
+    auto p = compile(
+        "assume enhanced\n"
+        "joker j_joker ante=2-3\n"
+        "joker j_blueprint ante=3 edition=e_foil\n"
+        "joker j_ticket ante=4 from=buffoon packs=3\n"
+        "joker j_blueprint ante=4 from=buffoon packs=2 edition=any\n"
+        "joker j_blueprint ante=5 from=buffoon size=4 edition=e_base\n"
+        "card c_fool ante=6 size=3\n"
+        "card c_familiar ante=6 size=2 packs=3\n"
+        "card c_mercury ante=6 from=shop\n"
+        "card c_black_hole ante=7 from=spectral\n");
+    ASSERT_TRUE(p);
+    using Flags = std::vector<uint8_t>;
+    EXPECT_EQ(p->shopRarityNeeded[1], (Flags{0, 0, 0}));
+    EXPECT_EQ(p->shopRarityNeeded[2], (Flags{1, 0, 0}));
+    EXPECT_EQ(p->shopRarityNeeded[3], (Flags{1, 0, 1}));
+    EXPECT_FALSE(p->shopEditionNeeded[2]);
+    EXPECT_TRUE(p->shopEditionNeeded[3]);
+
+    EXPECT_EQ(p->buffoonPackSize[4], 2);
+    EXPECT_EQ(p->buffoonPacks[4], 3);
+    EXPECT_EQ(p->buffoonRarityNeeded[4], (Flags{1, 0, 1}));
+    EXPECT_FALSE(p->buffoonEditionNeeded[4]);
+    EXPECT_EQ(p->buffoonPackSize[5], 4);
+    EXPECT_EQ(p->buffoonPacks[5], 1);
+    EXPECT_TRUE(p->buffoonEditionNeeded[5]);
+    EXPECT_EQ(p->shopRarityNeeded[4], (Flags{0, 0, 0}));
+
+    EXPECT_EQ(p->cardPackSize[6], (std::array<int32_t, 4>{0, 3, 0, 2}));
+    EXPECT_EQ(p->shopCardNeeded[6], (std::array<bool, 3>{false, true, false}));
+    EXPECT_EQ(p->cardPackSize[7], (std::array<int32_t, 4>{0, 0, 0, 4}));
+    EXPECT_EQ(p->cardPackSize[5], (std::array<int32_t, 4>{0, 0, 0, 0}));
+}
+
+TEST(FilterPlan, ShopJokerOutsideEveryAvailableListFlagsNoPool) {
+    // Without the assumption j_ticket's entry is -1 in the id list: the
+    // condition is explained away before any plan exists.
+    EXPECT_NE(compileError("joker j_ticket"), "");
+    auto p = compile("assume enhanced;joker j_ticket");
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->shopRarityNeeded[1], (std::vector<uint8_t>{1, 0, 0}));
+}
+
+struct Case {
+    std::string filter;
+    std::string error;
+};
+
+TEST(FilterPlan, ChecksAcrossConditions) {
+    const std::vector<Case> cases = {
+        {"joker j_joker from=buffoon ante=1-3\njoker j_joker from=buffoon size=4 ante=3",
+         "Buffoon pack jokers in the same ante must use the same pack size"},
+        {"joker j_joker from=buffoon ante=1-2\njoker j_joker from=buffoon size=4 ante=3", ""},
+        {"joker j_joker from=buffoon\njoker j_blueprint from=buffoon size=2 packs=4", ""},
+        {"soul\nsoul from=spectral",
+         "soul conditions in the same ante must use the same kind of pack (Arcana or Spectral)"},
+        {"soul size=3\nsoul from=spectral ante=1-2",
+         "soul conditions in the same ante must use the same kind of pack (Arcana or Spectral)"},
+        {"soul size=3\nsoul", "soul conditions in the same ante must use the same pack size"},
+        {"soul size=3\nsoul ante=2", ""},
+        {"card c_fool size=3\ncard c_magician ante=1-2",
+         "card conditions in the same ante must use the same pack size for each kind of pack"},
+        {"card c_fool size=3\ncard c_mercury", ""},
+        {"card c_fool size=3\ncard c_fool from=shop within=4", ""},
+        {"soul size=3\ncard c_fool",
+         "soul and card conditions in the same ante must use the same size of Arcana pack"},
+        {"soul size=3\ncard c_mercury size=3", ""},
+        {"soul size=3\ncard c_fool size=3\ncard c_soul size=3", ""},
+        {"soul from=spectral ante=2\ncard c_familiar size=2 ante=2",
+         "soul and card conditions in the same ante must use the same size of Spectral pack"},
+        {"soul from=spectral\ncard c_fool size=3", ""},
+        // The lowest ante is reported, whatever the input order.
+        {"soul size=3 ante=5\ncard c_fool ante=5\nsoul from=spectral ante=2\ncard c_familiar size=2 "
+         "ante=2",
+         "soul and card conditions in the same ante must use the same size of Spectral pack"},
+        // Within the plan, the first condition in input order that clashes.
+        {"soul size=3 ante=4\nsoul ante=4\njoker j_joker from=buffoon ante=2\njoker j_joker "
+         "from=buffoon size=4 ante=2",
+         "soul conditions in the same ante must use the same pack size"},
+        // The plan is checked before the packs of souls and cards.
+        {"soul size=3\ncard c_fool\nsoul size=5 ante=1",
+         "soul conditions in the same ante must use the same pack size"},
+        {"soul legendary=j_perkeo\n# between\nsoul legendary=j_perkeo ante=3",
+         "line 3: 'j_perkeo' can't come from The Soul twice in one run without Showman (add 'assume "
+         "showman')"},
+        {"soul legendary=j_perkeo\nsoul legendary=j_perkeo", "line 2: 'j_perkeo' can't come from The "
+                                                             "Soul twice in one run without Showman "
+                                                             "(add 'assume showman')"},
+        {"soul legendary=j_perkeo\nsoul legendary=j_perkeo ante=3\nassume showman", ""},
+        {"soul legendary=j_perkeo\nsoul legendary=j_perkeo ante=1-3", ""},
+        {"soul legendary=j_perkeo\nsoul legendary=j_caino\nsoul ante=2", ""},
+        // The pair check comes after the pack checks.
+        {"soul legendary=j_perkeo\nsoul legendary=j_perkeo ante=2\nsoul size=3 ante=2",
+         "soul conditions in the same ante must use the same pack size"},
+        // The first pair found, by its first condition.
+        {"soul legendary=j_caino\nsoul legendary=j_perkeo\nsoul legendary=j_perkeo ante=2\nsoul "
+         "legendary=j_caino ante=4",
+         "line 4: 'j_caino' can't come from The Soul twice in one run without Showman (add 'assume "
+         "showman')"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.filter);
+        EXPECT_EQ(compileError(c.filter), c.error);
+    }
+}
+
+}  // namespace
