@@ -1,9 +1,133 @@
 #!/usr/bin/env bash
-# Builds the library and runs the whole test suite.
+# Builds the library and runs the whole test suite on every target this machine
+# reaches; each target must also print the committed draw signature
+# (tests/signature/expected.txt). Stages, each in its own build directory:
+#   gcc            GCC, Release (-O3)                          build/
+#   clang          Clang, Release (-O3), baseline x86-64       build-clang/
+#   gcc-native     GCC, -O3 -march=native (FMA if the CPU has) build-native/
+#   aarch64-gcc    GCC cross build, tests under qemu-aarch64   build-aarch64/
+#   aarch64-clang  Clang cross build (the compiler Android     build-aarch64-clang/
+#                  uses), tests under qemu-aarch64
+# Arguments pick stages (default: all). Stops at the first failing stage and
+# names its target. A missing compiler or emulator fails the run under CI
+# (CI set) and only skips the stage elsewhere; -march=native is skipped
+# wherever the compiler rejects it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
+expected=$(head -n 1 tests/signature/expected.txt)
+all_stages=(gcc clang gcc-native aarch64-gcc aarch64-clang)
+stages=("${all_stages[@]}")
+[ $# -eq 0 ] || stages=("$@")
+for stage in "${stages[@]}"; do
+    case " ${all_stages[*]} " in *" $stage "*) ;; *)
+        echo "unknown stage $stage (stages: ${all_stages[*]})" >&2
+        exit 2
+        ;;
+    esac
+done
+in_ci=false
+case "${CI:-}" in "" | false | 0) ;; *) in_ci=true ;; esac
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
-cmake --build build -j "$jobs"
-ctest --test-dir build -j "$jobs" --output-on-failure
+summary=()
+skipped=0
+run_start=$(date +%s)
+
+seconds_text() { printf '%dm%02ds' $(($1 / 60)) $(($1 % 60)); }
+
+report() {
+    [ ${#summary[@]} -eq 0 ] || printf '  %s\n' "${summary[@]}"
+    echo "  total          $(seconds_text $(($(date +%s) - run_start)))"
+}
+
+fail() {
+    echo >&2
+    echo "*** FAILED on target $1: $2" >&2
+    report >&2
+    exit 1
+}
+
+# skip <target> <reason>: a notice outside CI, a failure under it.
+skip() {
+    if $in_ci; then fail "$1" "$2"; fi
+    echo "=== SKIPPED target $1: $2"
+    skipped=$((skipped + 1))
+    summary+=("$(printf '%-14s skipped (%s)' "$1" "$2")")
+}
+
+qemu=$(command -v qemu-aarch64 || command -v qemu-aarch64-static || true)
+
+# run_stage <target> <build-dir> [cmake arguments...]
+run_stage() {
+    local target=$1 dir=$2
+    shift 2
+    local runner=()
+    case $target in aarch64*) runner=("$qemu" -L /usr/aarch64-linux-gnu) ;; esac
+    echo
+    echo "=================== target $target ($dir) ==================="
+    local start
+    start=$(date +%s)
+    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@" || fail "$target" "cmake configure"
+    cmake --build "$dir" -j "$jobs" || fail "$target" "build"
+    ctest --test-dir "$dir" -j "$jobs" --output-on-failure --no-tests=error || fail "$target" "tests"
+    local got
+    got=$("${runner[@]}" "$dir/tests/veltrane_signature") || fail "$target" "signature program"
+    [ "$got" = "$expected" ] ||
+        fail "$target" "signature $got differs from the committed $expected (tests/signature/expected.txt)"
+    local took=$(($(date +%s) - start))
+    echo "=================== target $target passed in $(seconds_text $took), signature $got"
+    summary+=("$(printf '%-14s %s' "$target" "$(seconds_text $took)")")
+}
+
+cross_missing() {
+    command -v aarch64-linux-gnu-g++ >/dev/null || { echo "aarch64-linux-gnu-g++ missing"; return; }
+    [ -n "$qemu" ] || { echo "qemu-aarch64 missing"; return; }
+    [ -f /usr/src/googletest/CMakeLists.txt ] || echo "GoogleTest sources missing"
+}
+
+for stage in "${stages[@]}"; do
+    case $stage in
+    gcc)
+        run_stage gcc build
+        ;;
+    clang)
+        if command -v clang++ >/dev/null; then
+            run_stage clang build-clang -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+        else
+            skip clang "clang++ missing"
+        fi
+        ;;
+    gcc-native)
+        if echo 'int main() { return 0; }' | g++ -march=native -x c++ -o /dev/null - 2>/dev/null; then
+            run_stage gcc-native build-native -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
+                "-DCMAKE_C_FLAGS=-O3 -march=native" "-DCMAKE_CXX_FLAGS=-O3 -march=native" -DVELTRANE_BENCH=OFF
+        else
+            echo "=== SKIPPED target gcc-native: g++ rejects -march=native here"
+            skipped=$((skipped + 1))
+            summary+=("$(printf '%-14s skipped (-march=native rejected)' gcc-native)")
+        fi
+        ;;
+    aarch64-gcc | aarch64-clang)
+        missing=$(cross_missing)
+        if [ $stage = aarch64-clang ] && ! command -v clang++ >/dev/null; then missing="clang++ missing"; fi
+        if [ -n "$missing" ]; then
+            skip $stage "$missing"
+        else
+            if [ $stage = aarch64-gcc ]; then
+                run_stage $stage build-aarch64 -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake -DVELTRANE_BENCH=OFF
+            else
+                run_stage $stage build-aarch64-clang -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu-clang.cmake \
+                    -DVELTRANE_BENCH=OFF
+            fi
+        fi
+        ;;
+    esac
+done
+
+echo
+if [ $skipped -eq 0 ]; then
+    echo "=================== all stages passed ($jobs jobs)"
+else
+    echo "=================== every stage run passed, $skipped skipped ($jobs jobs)"
+fi
+report
