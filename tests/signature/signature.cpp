@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "game_model/fastscan.h"
+#include "game_model/instance.h"
+#include "game_model/pools.h"
+#include "game_model/rng.h"
 #include "game_model/seed.h"
 #include "game_model/util.h"
 
@@ -160,6 +164,62 @@ std::string hex(uint64_t v) {
 
 }  // namespace
 
+void hashJoker(Checksum& sum, const JokerData& j) {
+    sum.word(static_cast<uint64_t>(j.joker));
+    sum.word(static_cast<uint64_t>(j.rarity));
+    sum.word(static_cast<uint64_t>(j.edition));
+    sum.word((j.eternal ? 1u : 0u) | (j.perishable ? 2u : 0u) | (j.rental ? 4u : 0u));
+}
+
+template <class Items>
+void hashItems(Checksum& sum, const Items& items) {
+    sum.word(items.size());
+    for (const auto& item : items) sum.word(static_cast<uint64_t>(item));
+}
+
+// Fresh runs through the run simulator: tags, vouchers, bosses, shop cards,
+// packs and their contents, Souls and the shortcuts, for every ante.
+void hashRuns(Checksum& sum) {
+    Inputs in(0x52554e53);
+    for (int s = 0; s < 400; ++s) {
+        Seed seed(in.position());
+        Instance run(seed);
+        for (Item item : FRESH_RUN_LOCKS) run.locked[item] = true;
+        for (int ante = 1; ante <= 8; ++ante) {
+            sum.word(static_cast<uint64_t>(run.nextTag(ante)));
+            sum.word(static_cast<uint64_t>(run.nextTag(ante)));
+            Item voucher = run.nextVoucher(ante);
+            sum.word(static_cast<uint64_t>(voucher));
+            sum.word(static_cast<uint64_t>(run.nextBoss(ante)));
+            for (int card = 0; card < 6; ++card) {
+                ShopSlot slot = run.nextShopItem(ante);
+                sum.word(static_cast<uint64_t>(slot.type));
+                sum.word(static_cast<uint64_t>(slot.item));
+                hashJoker(sum, slot.joker);
+            }
+            for (int p = 0; p < 2; ++p) {
+                Item pack = run.nextPack(ante);
+                sum.word(static_cast<uint64_t>(pack));
+                const Pack& info = PACK_INFO[pack - Arcana_Pack];
+                if (info.kind == Buffoon_Pack) {
+                    for (const JokerData& j : run.nextBuffoonPack(info.size, ante)) hashJoker(sum, j);
+                } else if (info.kind == Arcana_Pack) {
+                    hashItems(sum, run.nextArcanaPack(info.size, ante));
+                } else if (info.kind == Spectral_Pack) {
+                    hashItems(sum, run.nextSpectralPack(info.size, ante));
+                } else if (info.kind == Celestial_Pack) {
+                    for (int c = 0; c < info.size; ++c) sum.word(static_cast<uint64_t>(run.nextPlanet(ItemSource::Celestial_Pack, ante, true)));
+                }
+            }
+            hashJoker(sum, run.nextJoker(ItemSource::Soul, ante, true));
+            run.activateVoucher(voucher);
+        }
+        sum.word(static_cast<uint64_t>(findShopJoker(run, 2, Blueprint, 20, RETRY)));
+        sum.word(arcanaPackHasSoul(run, 5, 3) ? 1 : 0);
+        sum.number(run.random(RandomType::Tags + "9"));
+    }
+}
+
 int main(int argc, char** argv) {
     if (argc > 2) {
         std::fprintf(stderr, "usage: %s [expected-file]\n", argv[0]);
@@ -169,6 +229,7 @@ int main(int argc, char** argv) {
     hashArithmetic(sum);
     hashSeeds(sum);
     hashStreams(sum);
+    hashRuns(sum);
     const std::string value = hex(sum.value());
     std::printf("%s\n", value.c_str());
     if (argc == 2) {
