@@ -1,0 +1,173 @@
+// The matcher's draw routines: uniform picks with redraw keys, weighted draws with exclusions and links,
+// step-table draws and the decision of a monotone choice by the first generator number.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "filter_programs/filter_program.h"
+#include "game_data/gamedata.h"
+#include "game_model/instance.h"
+#include "game_model/util.h"
+
+// Every routine here is local to the file that includes it; each keeps its
+// scratch in thread-local vectors that are created on a thread's first use and
+// only grow, so warm draws allocate nothing.
+namespace {
+
+constexpr int DRAW_LIMIT = 1000;  // attempts of a draw before it gives up with -1
+
+// One draw on a node over n choices: advance the stream, then trunc(r * n),
+// decided by the 16-bit bounds of r whenever they agree.
+inline int32_t drawIndex(const Instance& instance, double* node, int32_t n) {
+    return uniformIndex(stepNode(*node, instance.hashedSeed), n);
+}
+
+// The value of `decide` at the first number r of LuaRandom(seed), where
+// decide is a monotone step function of r.
+template <class F>
+inline auto luaRandomDecide(double seed, F decide) -> decltype(decide(0.0)) {
+    return pickByFirstDraw(seed, decide);
+}
+
+// Whether one soul draw on the node lies above 0.997.
+inline bool soulDraw(const Instance& instance, double& state) {
+    return luaRandomDecide(stepNode(state, instance.hashedSeed), [](double r) { return r > 0.997; });
+}
+
+// The position that a value x takes in a step table: the largest i >= 1 whose
+// threshold is <= x, else 0.
+inline int32_t stepPosition(const GameData::Steps& steps, double x) {
+    const auto& t = steps.thresholds;
+    if (t.size() < 2) return 0;
+    auto above = std::upper_bound(t.begin() + 1, t.end(), x);
+    return static_cast<int32_t>(above - t.begin()) - 1;
+}
+
+// One draw on a node over a step table, giving the id of its step; an empty
+// table gives -1 without advancing the node.
+inline int32_t stepDraw(const Instance& instance, double* node, const GameData::Steps& steps) {
+    if (steps.ids.empty()) return -1;
+    double v = stepNode(*node, instance.hashedSeed);
+    int32_t p = luaRandomDecide(v, [&steps](double r) { return stepPosition(steps, r); });
+    return steps.ids[static_cast<size_t>(p)];
+}
+
+// A uniform choice from an id list whose -1 entries cannot be drawn.
+// With pad the list is drawn whole and a -1 or excluded candidate is drawn
+// again on the redraw streams key + "_resample" + 2..1000; without pad the
+// drawable entries are gathered first and drawn once. -1 when nothing could
+// be drawn. Each instance (each Pred) has its own scratch list.
+template <class Pred>
+int32_t pick(Instance& instance, const FilterProgram::StreamKeys& keys, double* node,
+             const std::vector<int32_t>& pool, bool pad, Pred excluded) {
+    const int32_t n = static_cast<int32_t>(pool.size());
+    if (pad) {
+        if (n == 0) return -1;
+        int32_t candidate = pool[static_cast<size_t>(drawIndex(instance, node, n))];
+        if (candidate != -1 && !excluded(candidate)) return candidate;
+        for (int i = 2; i <= 9; ++i) {
+            double* redraw = instance.node_ref(keys.resample[i - 2]);
+            candidate = pool[static_cast<size_t>(drawIndex(instance, redraw, n))];
+            if (candidate != -1 && !excluded(candidate)) return candidate;
+        }
+        // Keys past the ready-made ones are joined on the stack.
+        StreamKey key;
+        key.append(keys.key).append("_resample", 9);
+        const size_t base = key.size();
+        for (int i = 10; i <= DRAW_LIMIT; ++i) {
+            key.truncate(base);
+            key.appendNumber(i);
+            candidate = pool[static_cast<size_t>(drawIndex(instance, instance.node_ref(key), n))];
+            if (candidate != -1 && !excluded(candidate)) return candidate;
+        }
+        return -1;
+    }
+    static thread_local std::vector<int32_t> left;
+    left.clear();
+    for (int32_t id : pool)
+        if (id != -1 && !excluded(id)) left.push_back(id);
+    if (left.empty()) return -1;
+    return left[static_cast<size_t>(drawIndex(instance, node, static_cast<int32_t>(left.size())))];
+}
+
+// A weighted choice over n ids with non-decreasing running sums. The list is
+// read from its end: r near 0 takes the last entries. A -1 id is drawn again
+// on the same node, up to DRAW_LIMIT attempts.
+inline int32_t drawWeighted(Instance& instance, double* node, const int32_t* ids,
+                            const double* cumulative, int32_t n) {
+    if (n <= 0) return -1;
+    const double total = cumulative[n - 1];
+    auto positionOf = [cumulative, n](double target) -> int32_t {
+        if (cumulative[0] >= target) return 0;
+        const double* above = std::upper_bound(cumulative + 1, cumulative + n, target);
+        return above == cumulative + n ? n - 1 : static_cast<int32_t>(above - cumulative);
+    };
+    for (int attempt = 0; attempt < DRAW_LIMIT; ++attempt) {
+        const double v = stepNode(*node, instance.hashedSeed);
+        const double lo = luaRandomTop16(v) * 0x1p-16;
+        const int32_t p1 = positionOf(total - total * lo);
+        const int32_t p2 = positionOf(total - (lo + (0x1p-16 - 0x1p-52)) * total);
+        int32_t p = p1;
+        if (p1 != p2) {
+            LuaRandom rng(v);
+            p = positionOf(total - total * rng.random());
+        }
+        if (ids[p] != -1) return ids[p];
+    }
+    return -1;
+}
+
+// A weighted choice from a pool built with index after removing the excluded
+// ids: each excluded id's links first set the weights of the items they name,
+// then every excluded id drops to 0. The pool is copied only when an excluded
+// id can change it.
+inline int32_t drawWeighted(Instance& instance, double* node, const FilterProgram::WPool& pool,
+                            const GameData& data, const int32_t* excluded, int32_t count) {
+    const int32_t n = static_cast<int32_t>(pool.ids.size());
+    const size_t slots = pool.reachable.size();
+    bool changes = false;
+    for (int32_t i = 0; i < count && !changes; ++i) {
+        const int32_t x = excluded[i];
+        changes = x >= 0 && static_cast<size_t>(x) < slots && pool.reachable[static_cast<size_t>(x)];
+    }
+    if (!changes) return drawWeighted(instance, node, pool.ids.data(), pool.cumulative.data(), n);
+
+    static thread_local std::vector<double> w;
+    w.assign(pool.weights.begin(), pool.weights.end());
+    const size_t indexed = pool.indexOf.size();
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t x = excluded[i];
+        if (x < 0 || static_cast<size_t>(x) >= data.links.size()) continue;
+        for (const GameData::Link& link : data.links[static_cast<size_t>(x)]) {
+            if (link.id < 0 || static_cast<size_t>(link.id) >= indexed) continue;
+            const int32_t p = pool.indexOf[static_cast<size_t>(link.id)];
+            if (p >= 0) w[static_cast<size_t>(p)] = link.weight;
+        }
+    }
+    // After the links, so an excluded item stays out even when linked to.
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t x = excluded[i];
+        if (x < 0 || static_cast<size_t>(x) >= indexed) continue;
+        const int32_t p = pool.indexOf[static_cast<size_t>(x)];
+        if (p >= 0) w[static_cast<size_t>(p)] = 0;
+    }
+    double sum = 0;
+    for (double& weight : w) {
+        sum = sum + weight;
+        weight = sum;
+    }
+    return drawWeighted(instance, node, pool.ids.data(), w.data(), n);
+}
+
+// A stream's start value for the seed, kept outside the Instance: the state
+// that Instance::node_ref would create for the key.
+inline double streamStart(Instance& instance, const std::string& key) {
+    return pseudohash_from(key, instance.seed->pseudohash(static_cast<int>(key.size())));
+}
+
+// A plain advance of a stream, without reading a draw from it.
+inline void advance(double* node) { *node = nextStreamState(*node); }
+
+}  // namespace

@@ -1,0 +1,138 @@
+// SeedFacts: binding and reset, and the tags, vouchers and bosses of the antes a program needs.
+#include "filter_programs/seed_facts.h"
+
+#include <algorithm>
+
+#include "filter_programs/draw_helpers.h"
+#include "game_model/rng.h"
+
+namespace {
+
+bool noExclusion(int) { return false; }
+
+}  // namespace
+
+void SeedFacts::reset(const FilterProgram* boundProgram, Instance* boundInstance) {
+    program = boundProgram;
+    data = boundProgram ? boundProgram->data.get() : nullptr;
+    instance = boundInstance;
+
+    tagsDone = false;
+    vouchersDone = false;
+    bossesDone = false;
+    antesStarted = 0;
+    legends.clear();
+    // The other antes still hold what a reset left them.
+    for (int a = 0; a <= 8; ++a)
+        if (touched_ & (1u << a)) forgetAnte(a);
+    touched_ = 0;
+}
+
+void SeedFacts::forgetAnte(int a) {
+    startNode[a] = nullptr;
+    legendNode[a] = nullptr;
+    anteLegends[a].clear();
+    packs[a].clear();
+    packNode[a] = nullptr;
+    soulCount[a] = 0;
+    soulsExhausted[a] = false;
+    soulNode[a] = nullptr;
+    soulEditionNode[a] = nullptr;
+    soulEditions[a].clear();
+    shop[a].started = false;
+    shop[a].cards.clear();
+    buffoon[a].started = false;
+    buffoon[a].cards.clear();
+    for (CardPackState& state : cardPacks[a]) {
+        state.started = false;
+        state.cardNode = nullptr;
+        // The pack lists go to the spares with their storage.
+        for (auto& pack : state.packs) sparePacks_.push_back(std::move(pack));
+        state.packs.clear();
+    }
+}
+
+void SeedFacts::needTags() {
+    if (tagsDone) return;
+    tagsDone = true;
+    const FilterProgram& p = *program;
+    const int last = std::min(p.lastTagAnte, 8);
+    for (int a = 1; a <= last; ++a) {
+        if (!p.tagNeeded[a]) continue;
+        double* node = instance->node_ref(p.tagKeys[a].key);
+        smallTag[a] = pick(*instance, p.tagKeys[a], node, p.tagIds[a], data->pad, &noExclusion);
+        // The big blind continues the same stream and its redraw streams.
+        bigTag[a] = pick(*instance, p.tagKeys[a], node, p.tagIds[a], data->pad, &noExclusion);
+    }
+}
+
+void SeedFacts::buyVoucher(int32_t id) {
+    const FilterProgram& p = *program;
+    if (id < 0 || static_cast<size_t>(id) >= p.voucherIndex.size()) return;
+    const int32_t q = p.voucherIndex[static_cast<size_t>(id)];
+    if (q < 0) return;
+    ownedVouchers[static_cast<size_t>(q)] = 1;
+    availableVouchers[static_cast<size_t>(q)] = -1;
+    for (int32_t d : p.voucherDependents[static_cast<size_t>(q)]) {
+        const GameData::Voucher& voucher = data->vouchers[static_cast<size_t>(d)];
+        if (!voucher.unlockable || ownedVouchers[static_cast<size_t>(d)]) continue;
+        bool ready = true;
+        for (int32_t r : voucher.required) {
+            int32_t j = r >= 0 && static_cast<size_t>(r) < p.voucherIndex.size()
+                            ? p.voucherIndex[static_cast<size_t>(r)]
+                            : -1;
+            if (j < 0 || !ownedVouchers[static_cast<size_t>(j)]) {
+                ready = false;
+                break;
+            }
+        }
+        if (ready) availableVouchers[static_cast<size_t>(d)] = voucher.id;
+    }
+}
+
+void SeedFacts::needVouchers() {
+    if (vouchersDone) return;
+    vouchersDone = true;
+    const FilterProgram& p = *program;
+    const size_t count = data->vouchers.size();
+    availableVouchers.resize(count);
+    for (size_t i = 0; i < count; ++i)
+        availableVouchers[i] = data->vouchers[i].unlockedAtStart ? data->vouchers[i].id : -1;
+    ownedVouchers.assign(count, 0);
+    // Every ante up to the last needed one is drawn: each depends on those before.
+    const int last = std::min(p.lastVoucherAnte, 8);
+    for (int a = 1; a <= last; ++a) {
+        double* node = instance->node_ref(p.voucherKeys[a].key);
+        int32_t v = pick(*instance, p.voucherKeys[a], node, availableVouchers, data->pad, &noExclusion);
+        voucherOf[a] = v;
+        if (v != -1) buyVoucher(v);
+    }
+}
+
+void SeedFacts::needBosses() {
+    if (bossesDone) return;
+    bossesDone = true;
+    const FilterProgram& p = *program;
+    const auto& bosses = data->bosses;
+    bossUses.assign(bosses.size(), 0);
+    // One stream for every ante, without an ante in its key.
+    double* node = instance->node_ref(RandomType::Boss);
+    const int last = std::min(p.lastBossAnte, 8);
+    for (int a = 1; a <= last; ++a) {
+        bossOf[a] = -1;
+        if (bosses.empty()) continue;
+        const uint32_t bit = 1u << a;
+        int least = 255;
+        for (size_t i = 0; i < bosses.size(); ++i)
+            if (bosses[i].anteMask & bit) least = std::min(least, static_cast<int>(bossUses[i]));
+        bossCandidates.clear();
+        for (size_t i = 0; i < bosses.size(); ++i)
+            if ((bosses[i].anteMask & bit) && bossUses[i] == least)
+                bossCandidates.push_back(static_cast<int32_t>(i));
+        if (bossCandidates.empty()) continue;  // the stream is not advanced
+        const int32_t c = bossCandidates[static_cast<size_t>(
+            drawIndex(*instance, node, static_cast<int32_t>(bossCandidates.size())))];
+        if (bossUses[static_cast<size_t>(c)] < 255) ++bossUses[static_cast<size_t>(c)];
+        bossOf[a] = bosses[static_cast<size_t>(c)].id;
+    }
+}

@@ -1,0 +1,235 @@
+// SeedFacts: the shop cards, shop packs and Buffoon-pack jokers of an ante.
+#include <algorithm>
+
+#include "filter_programs/draw_helpers.h"
+#include "filter_programs/seed_facts.h"
+
+namespace {
+
+// The type of a shop card for y = draw x total: 0 joker, 1 Tarot, 2 Planet,
+// 3 playing card, 4 Spectral, 5 no card (the total may exceed the rates).
+int shopCardType(const GameData& data, double y) {
+    const double c0 = data.shopJokerRate;
+    const double c1 = c0 + data.shopRates[0];
+    const double c2 = c1 + data.shopRates[1];
+    const double c3 = c2 + data.shopRates[2];
+    const double c4 = c3 + data.shopRates[3];
+    if (y < c0) return 0;
+    if (y < c1) return 1;
+    if (y < c2) return 2;
+    if (y < c3) return 3;
+    if (y < c4) return 4;
+    return 5;
+}
+
+// The position of a poll in running sums: 0 when it is at most the first,
+// else the first sum above it, else the last. Small polls take the first
+// entries, unlike drawWeighted.
+int32_t positionOfPoll(const std::vector<double>& cumulative, double poll) {
+    if (poll <= cumulative[0]) return 0;
+    auto above = std::upper_bound(cumulative.begin() + 1, cumulative.end(), poll);
+    if (above == cumulative.end()) return static_cast<int32_t>(cumulative.size()) - 1;
+    return static_cast<int32_t>(above - cumulative.begin());
+}
+
+bool inWindow(const SeedFacts::ShopState& state, int32_t id) {
+    for (int32_t i = 0; i < state.windowCount; ++i)
+        if (state.window[i] == id) return true;
+    return false;
+}
+
+void remember(SeedFacts::ShopState& state, int32_t id) {
+    if (id != -1 && state.windowCount < 8) state.window[state.windowCount++] = id;
+}
+
+}  // namespace
+
+// The rarity draws of one joker; the last one counts. Gives the rarity pool's
+// position, or -1 when the step table names no pool of the game data.
+int32_t SeedFacts::drawRarityPool(double* node) {
+    int32_t pool = -1;
+    for (int32_t i = 0; i < data->rarityPolls; ++i) pool = stepDraw(*instance, node, data->raritySteps);
+    if (pool < 0 || static_cast<size_t>(pool) >= data->rarityPools.size()) return -1;
+    return pool;
+}
+
+// A new shop begins once the current one holds all its cards.
+void SeedFacts::beginShopCard(ShopState& state) {
+    if (state.position == data->shopSlots) {
+        state.position = 0;
+        state.windowCount = 0;
+    }
+    ++state.position;
+}
+
+std::vector<SeedFacts::Card>& SeedFacts::needShop(int ante, int n) {
+    const FilterProgram& p = *program;
+    ShopState& state = shop[ante];
+    touch(ante);
+    if (!state.started) {
+        state.started = true;
+        state.position = 0;
+        state.windowCount = 0;
+        state.typeNode = instance->node_ref(p.cardTypeKey[ante]);
+        state.rarityNode = instance->node_ref(p.shopRarityKey[ante]);
+        state.editionNode = p.shopEditionNeeded[ante] ? instance->node_ref(p.shopEditionKey[ante]) : nullptr;
+        state.poolNodes.assign(data->rarityPools.size(), nullptr);
+        for (double*& node : state.cardNodes) node = nullptr;
+        state.weightNode = data->weights ? instance->node_ref(p.weightShopKey[ante]) : nullptr;
+    }
+    while (static_cast<int>(state.cards.size()) < n)
+        state.cards.push_back(data->weights ? nextWeightedShopCard(ante) : nextShopCard(ante));
+    return state.cards;
+}
+
+SeedFacts::Card SeedFacts::nextShopCard(int ante) {
+    const FilterProgram& p = *program;
+    ShopState& state = shop[ante];
+    beginShopCard(state);
+
+    const double total = data->shopTotalRate;
+    const double v = stepNode(*state.typeNode, instance->hashedSeed);
+    const int type = luaRandomDecide(v, [this, total](double r) { return shopCardType(*data, r * total); });
+    if (type == 3 || type == 5) return {-1, -1};
+
+    const bool showman = p.assumeShowman;
+    if (type == 0) {
+        if (data->raritySteps.ids.empty()) return {-1, -1};
+        const int32_t pool = drawRarityPool(state.rarityNode);
+        const int32_t edition =
+            p.shopEditionNeeded[ante] ? stepDraw(*instance, state.editionNode, data->editionSteps) : -1;
+        const auto& needed = p.shopRarityNeeded[ante];
+        if (pool < 0 || static_cast<size_t>(pool) >= needed.size() || !needed[static_cast<size_t>(pool)])
+            return {-1, edition};
+        double*& node = state.poolNodes[static_cast<size_t>(pool)];
+        const auto& keys = p.shopPoolKeys[ante][static_cast<size_t>(pool)];
+        if (!node) node = instance->node_ref(keys.key);
+        const int32_t id = pick(*instance, keys, node, p.rarityIds[static_cast<size_t>(pool)], data->pad,
+                                [&state, showman](int32_t x) { return !showman && inWindow(state, x); });
+        remember(state, id);
+        return {id, edition};
+    }
+
+    const int kind = type == 1 ? 0 : type == 2 ? 1 : 2;
+    if (!p.shopCardNeeded[ante][kind]) return {-1, -1};
+    double*& node = state.cardNodes[kind];
+    const auto& keys = p.shopCardKeys[ante][kind];
+    if (!node) node = instance->node_ref(keys.key);
+    // No Soul or Black Hole check: shop cards never are either.
+    const int32_t id = pick(*instance, keys, node, p.cardIds[kind], data->pad,
+                            [&state, showman](int32_t x) { return !showman && inWindow(state, x); });
+    remember(state, id);
+    return {id, -1};
+}
+
+SeedFacts::Card SeedFacts::nextWeightedShopCard(int ante) {
+    const FilterProgram& p = *program;
+    ShopState& state = shop[ante];
+    beginShopCard(state);
+    if (data->shopTypes.empty() || p.weightShopTypeCumulative.empty()) return {-1, -1};
+
+    const auto& cumulative = p.weightShopTypeCumulative;
+    const double total = cumulative.back();
+    const double v = stepNode(*state.typeNode, instance->hashedSeed);
+    const int32_t type =
+        luaRandomDecide(v, [&cumulative, total](double r) { return positionOfPoll(cumulative, r * total); });
+
+    const FilterProgram::WPool* pool = nullptr;
+    int32_t edition = -1;
+    if (data->shopTypes[static_cast<size_t>(type)].isJoker) {
+        if (data->raritySteps.ids.empty()) return {-1, -1};
+        const int32_t rarity = drawRarityPool(state.rarityNode);
+        edition = p.shopEditionNeeded[ante] ? stepDraw(*instance, state.editionNode, data->editionSteps) : -1;
+        if (rarity >= 0 && static_cast<size_t>(rarity) < p.weightRarityPools.size())
+            pool = &p.weightRarityPools[static_cast<size_t>(rarity)];
+    } else if (static_cast<size_t>(type) < p.weightShopTypePools.size()) {
+        pool = &p.weightShopTypePools[static_cast<size_t>(type)];
+    }
+    if (!pool || pool->ids.empty()) return {-1, edition};
+
+    const int32_t id = drawWeighted(*instance, state.weightNode, *pool, *data, state.window,
+                                    p.assumeShowman ? 0 : state.windowCount);
+    if (id == -1) return {-1, edition};
+    remember(state, id);
+    return {id, edition};
+}
+
+std::vector<int32_t>& SeedFacts::needPacks(int ante, int n) {
+    const FilterProgram& p = *program;
+    std::vector<int32_t>& list = packs[ante];
+    touch(ante);
+    // The run's first pack is fixed and takes no draw.
+    if (ante == 1 && list.empty() && data->firstPack != -1) list.push_back(data->firstPack);
+    if (data->weights) {
+        // The packs follow the ante's start on the same stream.
+        needStart(ante);
+        const FilterProgram::WPool& pool = p.weightPackPool;
+        while (static_cast<int>(list.size()) < n)
+            list.push_back(drawWeighted(*instance, startNode[ante], pool.ids.data(), pool.cumulative.data(),
+                                        static_cast<int32_t>(pool.ids.size())));
+        return list;
+    }
+    if (static_cast<int>(list.size()) < n && !packNode[ante]) packNode[ante] = instance->node_ref(p.packKey[ante]);
+    while (static_cast<int>(list.size()) < n)
+        list.push_back(data->packSteps.ids.empty() ? -1 : stepDraw(*instance, packNode[ante], data->packSteps));
+    return list;
+}
+
+std::vector<SeedFacts::Card>& SeedFacts::needBuffoon(int ante, int n) {
+    const FilterProgram& p = *program;
+    BuffoonState& state = buffoon[ante];
+    touch(ante);
+    if (!state.started) {
+        state.started = true;
+        state.rarityNode = instance->node_ref(p.buffoonRarityKey[ante]);
+        state.editionNode =
+            p.buffoonEditionNeeded[ante] ? instance->node_ref(p.buffoonEditionKey[ante]) : nullptr;
+        state.poolNodes.assign(data->rarityPools.size(), nullptr);
+        state.weightNode = data->weights ? instance->node_ref(p.weightBuffoonKey[ante]) : nullptr;
+    }
+    while (static_cast<int>(state.cards.size()) < n) state.cards.push_back(nextBuffoonCard(ante));
+    return state.cards;
+}
+
+SeedFacts::Card SeedFacts::nextBuffoonCard(int ante) {
+    const FilterProgram& p = *program;
+    BuffoonState& state = buffoon[ante];
+    if (data->raritySteps.ids.empty()) return {-1, -1};
+    // Without Buffoon packs in the ante's plan there is no pack to draw from.
+    const int32_t size = p.buffoonPackSize[ante];
+    if (size < 1) return {-1, -1};
+
+    const size_t k = state.cards.size();
+    const size_t packStart = k - k % static_cast<size_t>(size);
+    const int32_t pool = drawRarityPool(state.rarityNode);
+    const int32_t edition =
+        p.buffoonEditionNeeded[ante] ? stepDraw(*instance, state.editionNode, data->editionSteps) : -1;
+    const bool showman = p.assumeShowman;
+
+    if (data->weights) {
+        int32_t excluded[8];
+        int32_t count = 0;
+        for (size_t i = packStart; i < k && !showman && count < 8; ++i)
+            if (state.cards[i].id != -1) excluded[count++] = state.cards[i].id;
+        if (pool < 0 || static_cast<size_t>(pool) >= p.weightRarityPools.size()) return {-1, edition};
+        const int32_t id = drawWeighted(*instance, state.weightNode, p.weightRarityPools[static_cast<size_t>(pool)],
+                                        *data, excluded, count);
+        return {id, edition};
+    }
+
+    const auto& needed = p.buffoonRarityNeeded[ante];
+    if (pool < 0 || static_cast<size_t>(pool) >= needed.size() || !needed[static_cast<size_t>(pool)])
+        return {-1, edition};
+    double*& node = state.poolNodes[static_cast<size_t>(pool)];
+    const auto& keys = p.buffoonPoolKeys[ante][static_cast<size_t>(pool)];
+    if (!node) node = instance->node_ref(keys.key);
+    const auto& cards = state.cards;
+    const int32_t id = pick(*instance, keys, node, p.rarityIds[static_cast<size_t>(pool)], data->pad,
+                            [&cards, packStart, k, showman](int32_t x) {
+                                if (showman) return false;
+                                for (size_t i = packStart; i < k; ++i)
+                                    if (cards[i].id == x) return true;
+                                return false;
+                            });
+    return {id, edition};
+}

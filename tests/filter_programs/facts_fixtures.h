@@ -1,0 +1,117 @@
+// Test helpers for per-seed facts: programs whose plan asks for everything, and the run simulator's replays.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "filter_programs/filter_program.h"
+#include "game_data/gamedata.h"
+#include "game_model/instance.h"
+#include "game_model/pools.h"
+#include "game_model/rng.h"
+#include "game_model/seed.h"
+
+// The built-in item of a GameData id; RETRY for -1.
+inline Item itemOfId(const GameData& data, int32_t id) {
+    return id == -1 ? RETRY : itemFromGameKey(data.keyOf(id));
+}
+
+// The GameData id of an edition item: -1 for No_Edition.
+inline int32_t editionIdOf(const GameData& data, Item edition) {
+    return edition == No_Edition ? -1 : data.idOf(gameKeyOf(edition));
+}
+
+// A program without conditions whose plan asks for every fact of every ante,
+// with Arcana soul packs of 5 (or Spectral soul packs of 4).
+inline std::unique_ptr<FilterProgram> everythingProgram(std::shared_ptr<const GameData> data = nullptr,
+                                                        bool showman = false, bool spectralSouls = false) {
+    auto program = std::make_unique<FilterProgram>();
+    program->data = data ? std::move(data) : GameData::vanilla();
+    program->assumeShowman = showman;
+    program->soulId = -1;
+    program->blackHoleId = -1;
+    program->resolve();
+    for (int a = 1; a <= 8; ++a) {
+        program->tagNeeded[a] = true;
+        program->shopEditionNeeded[a] = true;
+        std::fill(program->shopRarityNeeded[a].begin(), program->shopRarityNeeded[a].end(), 1);
+        std::fill(program->buffoonRarityNeeded[a].begin(), program->buffoonRarityNeeded[a].end(), 1);
+        program->buffoonPackSize[a] = 2;
+        program->buffoonEditionNeeded[a] = true;
+        program->shopCardNeeded[a] = {true, true, true};
+        program->cardPackSize[a][1] = 5;
+        program->cardPackSize[a][2] = 5;
+        program->cardPackSize[a][3] = 4;
+        program->soulPackKind[a] = spectralSouls ? 2 : 1;
+        program->soulPackSize[a] = spectralSouls ? 4 : 5;
+    }
+    program->lastTagAnte = 8;
+    program->lastVoucherAnte = 8;
+    program->lastBossAnte = 8;
+    return program;
+}
+
+// A fresh run with the fresh-run lock set applied.
+inline void applyFreshLocks(Instance& run) {
+    for (Item item : FRESH_RUN_LOCKS) run.locked[item] = true;
+}
+
+// Locks the cards drawn in one pack or shop and later gives them back the
+// lock they had before, as the game's no-repeat rule does.
+class TemporaryLocks {
+public:
+    explicit TemporaryLocks(Instance& run) : run_(run) {}
+    void lock(Item item) {
+        if (run_.showman || item == RETRY || run_.locked[item]) return;
+        run_.locked[item] = true;
+        held_.push_back(item);
+    }
+    void release() {
+        for (Item item : held_) run_.locked[item] = false;
+        held_.clear();
+    }
+
+private:
+    Instance& run_;
+    std::vector<Item> held_;
+};
+
+// The first n shop cards of an ante, each shop of `slots` cards never
+// repeating a card of its own.
+inline std::vector<ShopSlot> simulatedShop(Instance& run, int ante, int n, int slots) {
+    std::vector<ShopSlot> cards;
+    TemporaryLocks locks(run);
+    for (int k = 0; k < n; ++k) {
+        if (k % slots == 0) locks.release();
+        cards.push_back(run.nextShopItem(ante));
+        if (cards.back().type != T_Playing_Card) locks.lock(cards.back().item);
+    }
+    return cards;
+}
+
+// One Celestial pack: the simulator has no draw of its own for it.
+inline std::vector<Item> simulatedCelestialPack(Instance& run, int size, int ante) {
+    std::vector<Item> cards;
+    TemporaryLocks locks(run);
+    for (int i = 0; i < size; ++i) {
+        cards.push_back(run.nextPlanet(ItemSource::Celestial_Pack, ante, true));
+        locks.lock(cards.back());
+    }
+    locks.release();
+    return cards;
+}
+
+// Seed positions spread over the whole seed space, the same ones every run.
+inline std::vector<long long> spreadSeeds(int count, uint64_t salt = 0) {
+    std::vector<long long> seeds;
+    uint64_t x = 0x9E3779B97F4A7C15ULL ^ salt;
+    for (int i = 0; i < count; ++i) {
+        x = x * 6364136223846793005ULL + 1442695040888963407ULL;
+        long long position = 1 + static_cast<long long>((x >> 11) % static_cast<uint64_t>(SEED_SPACE_SIZE));
+        seeds.push_back(position);
+    }
+    return seeds;
+}
