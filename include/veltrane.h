@@ -1,7 +1,7 @@
 /* Veltrane: the C interface through which a host mod searches and inspects the
- * game's seeds. Every declaration between the markers below is plain C with
- * fixed-width types and no macros, so it can be pasted into a foreign-function
- * declaration parser unchanged. */
+ * game's seeds. The declarations between the "begin" and "end" markers below
+ * are plain C with fixed-width types and no macros, so they can be pasted into
+ * a foreign-function declaration parser unchanged (types first, then functions). */
 #ifndef VELTRANE_H
 #define VELTRANE_H
 
@@ -12,12 +12,7 @@
 extern "C" {
 #endif
 
-/* Everything else in the library is hidden; these are its only exports. */
-#if defined(__GNUC__) || defined(__clang__)
-#pragma GCC visibility push(default)
-#endif
-
-/* -- declarations: begin ------------------------------------------------ */
+/* -- types: begin --------------------------------------------------------- */
 
 /* The request record. The host owns it and every text it points to; the
  * library reads them only during a call. Texts are NUL-terminated; NULL and ""
@@ -52,6 +47,15 @@ enum zn_status {
     ZN_CANCELLED = 3,
     ZN_NO_JOB = 4
 };
+
+/* -- types: end ----------------------------------------------------------- */
+
+/* The functions below are the library's only exports; everything else is hidden. */
+#if defined(__GNUC__) || defined(__clang__)
+#pragma GCC visibility push(default)
+#endif
+
+/* -- functions: begin ----------------------------------------------------- */
 
 /* @return 4, the highest apiVersion accepted. */
 int zn_api_version(void);
@@ -100,7 +104,7 @@ char* zarnith(const char* seed, const char* voucher, const char* pack, const cha
 /* Releases a string from zarnith; NULL is a no-op. */
 void free_result(char* result);
 
-/* -- declarations: end -------------------------------------------------- */
+/* -- functions: end ------------------------------------------------------- */
 
 #if defined(__GNUC__) || defined(__clang__)
 #pragma GCC visibility pop

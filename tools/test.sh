@@ -8,6 +8,11 @@
 #   aarch64-gcc    GCC cross build, tests under qemu-aarch64   build-aarch64/
 #   aarch64-clang  Clang cross build (the compiler Android     build-aarch64-clang/
 #                  uses), tests under qemu-aarch64
+#   sanitize       Clang with AddressSanitizer and             build-sanitize/
+#                  UndefinedBehaviorSanitizer; then each fuzz
+#                  target for FUZZ_SECONDS (default 60)
+#   tsan           Clang with ThreadSanitizer, the search and  build-tsan/
+#                  C-interface tests
 # Arguments pick stages (default: all). Stops at the first failing stage and
 # names its target. A missing compiler or emulator fails the run under CI
 # (CI set) and only skips the stage elsewhere; -march=native is skipped
@@ -16,13 +21,24 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
 expected=$(head -n 1 tests/signature/expected.txt)
-all_stages=(gcc clang gcc-native aarch64-gcc aarch64-clang)
+all_stages=(gcc clang gcc-native aarch64-gcc aarch64-clang sanitize tsan)
 stages=("${all_stages[@]}")
 [ $# -eq 0 ] || stages=("$@")
 for stage in "${stages[@]}"; do
     case " ${all_stages[*]} " in *" $stage "*) ;; *)
         echo "unknown stage $stage (stages: ${all_stages[*]})" >&2
         exit 2
+        ;;
+    sanitize | tsan)
+        if ! command -v clang++ >/dev/null; then
+            skip $stage "clang++ missing"
+        elif [ $stage = sanitize ]; then
+            ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+                run_plain_stage sanitize build-sanitize "" -DVELTRANE_SANITIZE=address,undefined -DVELTRANE_FUZZ=ON
+        else
+            TSAN_OPTIONS=halt_on_error=1 run_plain_stage tsan build-tsan \
+                "^(Exports|ScanRange|Search|LastError|Stress)" -DVELTRANE_SANITIZE=thread
+        fi
         ;;
     esac
 done
@@ -79,6 +95,49 @@ run_stage() {
     summary+=("$(printf '%-14s %s' "$target" "$(seconds_text $took)")")
 }
 
+# run_fuzzers <build-dir>: each fuzz target for a bounded time on a copy of its corpus.
+run_fuzzers() {
+    local dir=$1 seconds=${FUZZ_SECONDS:-60} target
+    for target in gamedata filter_program; do
+        local corpus="$dir/fuzz-corpus/$target"
+        rm -rf "$corpus"
+        mkdir -p "$corpus"
+        cp fuzz/corpus/$target/* "$corpus/"
+        local dict=()
+        [ ! -f fuzz/$target.dict ] || dict=(-dict=fuzz/$target.dict)
+        echo "--- fuzzing $target for ${seconds}s"
+        local log="$dir/fuzz-$target.log"
+        if ! "$dir/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
+            "${dict[@]}" "$corpus" >"$log" 2>&1; then
+            tail -n 60 "$log"
+            fail sanitize "fuzz target $target found a fault"
+        fi
+        grep -E "^#[0-9]+ +DONE|^Done [0-9]+ runs" "$log" || tail -n 3 "$log"
+    done
+}
+
+# run_plain_stage <target> <build-dir> <ctest regex or ''> [cmake arguments...]: a
+# sanitizer build whose tests run without the signature comparison.
+run_plain_stage() {
+    local target=$1 dir=$2 regex=$3
+    shift 3
+    echo
+    echo "=================== target $target ($dir) ==================="
+    local start
+    start=$(date +%s)
+    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+        -DCMAKE_CXX_COMPILER=clang++ -DVELTRANE_BENCH=OFF "$@" || fail "$target" "cmake configure"
+    cmake --build "$dir" -j "$jobs" || fail "$target" "build"
+    local filter=()
+    [ -z "$regex" ] || filter=(-R "$regex")
+    ctest --test-dir "$dir" -j "$jobs" --output-on-failure --no-tests=error "${filter[@]}" ||
+        fail "$target" "tests"
+    [ "$target" != sanitize ] || run_fuzzers "$dir"
+    local took=$(($(date +%s) - start))
+    echo "=================== target $target passed in $(seconds_text $took)"
+    summary+=("$(printf '%-14s %s' "$target" "$(seconds_text $took)")")
+}
+
 cross_missing() {
     command -v aarch64-linux-gnu-g++ >/dev/null || { echo "aarch64-linux-gnu-g++ missing"; return; }
     [ -n "$qemu" ] || { echo "qemu-aarch64 missing"; return; }
@@ -119,6 +178,17 @@ for stage in "${stages[@]}"; do
                 run_stage $stage build-aarch64-clang -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu-clang.cmake \
                     -DVELTRANE_BENCH=OFF
             fi
+        fi
+        ;;
+    sanitize | tsan)
+        if ! command -v clang++ >/dev/null; then
+            skip $stage "clang++ missing"
+        elif [ $stage = sanitize ]; then
+            ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+                run_plain_stage sanitize build-sanitize "" -DVELTRANE_SANITIZE=address,undefined -DVELTRANE_FUZZ=ON
+        else
+            TSAN_OPTIONS=halt_on_error=1 run_plain_stage tsan build-tsan \
+                "^(Exports|ScanRange|Search|LastError|Stress)" -DVELTRANE_SANITIZE=thread
         fi
         ;;
     esac

@@ -1,0 +1,102 @@
+// The block arithmetic of the worker loop and the range scan.
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "game_model/instance.h"
+#include "search_api/legacy_filter.h"
+#include "search_api/search_job.h"
+
+namespace {
+
+TEST(Blocks, CoverTheWalkOnceWithTheWrapSplit) {
+    EXPECT_EQ(BLOCK_COUNT, 2210720);
+    const int64_t N = SEED_SPACE_SIZE;
+    for (int64_t start : {int64_t{1}, int64_t{2}, int64_t{N - 9}, int64_t{N}, int64_t{1048577}, int64_t{N / 2 + 12345}}) {
+        int64_t total = 0, splits = 0;
+        int64_t expectedNext = start;  // the walk's next position
+        for (int64_t b = 0; b < BLOCK_COUNT; ++b) {
+            BlockRanges r = blockRanges(start, b);
+            splits += r.parts == 2;
+            for (int part = 0; part < r.parts; ++part) {
+                ASSERT_EQ(r.first[part], expectedNext) << "start " << start << " block " << b;
+                ASSERT_GE(r.count[part], 1);
+                ASSERT_LE(r.first[part] + r.count[part] - 1, N);
+                total += r.count[part];
+                expectedNext = r.first[part] + r.count[part];
+                if (expectedNext > N) expectedNext = 1;
+            }
+        }
+        EXPECT_EQ(total, N);
+        EXPECT_EQ(expectedNext, start);
+        // Only a walk whose wrap falls inside a block splits one.
+        EXPECT_EQ(splits, start == 1 || (N - start + 1) % BLOCK_SIZE == 0 ? 0 : 1) << start;
+    }
+    BlockRanges nearEnd = blockRanges(N - 9, 0);
+    ASSERT_EQ(nearEnd.parts, 2);
+    EXPECT_EQ(nearEnd.first[0], N - 9);
+    EXPECT_EQ(nearEnd.count[0], 10);
+    EXPECT_EQ(nearEnd.first[1], 1);
+    EXPECT_EQ(nearEnd.count[1], 1048566);
+    EXPECT_EQ(blockRanges(1, BLOCK_COUNT - 1).count[0], 133616);
+}
+
+// The first position of the range that the full check accepts, found plainly.
+int64_t firstMatch(const FilterConfig& config, int64_t first, int64_t count) {
+    for (int64_t p = first; p < first + count; ++p) {
+        Seed seed(static_cast<long long>(p));
+        Instance run(seed);
+        if (zarnithFilter(run, config) > 0) return p;
+    }
+    return -1;
+}
+
+TEST(ScanRange, BatchAndPlainPathsFindTheFirstMatch) {
+    FilterConfig config;
+    config.tag = Charm_Tag;
+    config.voucher = Hieroglyph;
+    Prefilter prefilter(config);
+    ASSERT_FALSE(prefilter.checks.empty());
+    for (int64_t first : {int64_t{1}, int64_t{77777}, int64_t{SEED_SPACE_SIZE - 3000}}) {
+        const int64_t count = 3000;
+        const int64_t expected = firstMatch(config, first, count);
+        std::atomic<bool> stop{false};
+        std::atomic<uint64_t> batchProgress{0}, plainProgress{0};
+        EXPECT_EQ(scanRange(config, &prefilter, first, count, stop, batchProgress), expected);
+        EXPECT_EQ(scanRange(config, nullptr, first, count, stop, plainProgress), expected);
+        const uint64_t examined = expected < 0 ? count : static_cast<uint64_t>(expected - first);
+        EXPECT_EQ(batchProgress.load(), examined);
+        EXPECT_EQ(plainProgress.load(), examined);
+    }
+}
+
+TEST(ScanRange, NoCriteriaMatchesTheFirstPosition) {
+    FilterConfig none;
+    std::atomic<bool> stop{false};
+    std::atomic<uint64_t> progress{0};
+    EXPECT_EQ(scanRange(none, nullptr, 500, 10, stop, progress), 500);
+    EXPECT_EQ(progress.load(), 0u);
+}
+
+TEST(ScanRange, StopFlagEndsTheScan) {
+    FilterConfig never;
+    never.voucher = Petroglyph;  // locked at the start of a run
+    Prefilter prefilter(never);
+    std::atomic<bool> stop{true};
+    std::atomic<uint64_t> progress{0};
+    EXPECT_EQ(scanRange(never, &prefilter, 1, 100000, stop, progress), -1);
+    EXPECT_EQ(scanRange(never, nullptr, 1, 100000, stop, progress), -1);
+    EXPECT_EQ(progress.load(), 0u);
+}
+
+TEST(ScanRange, CountsEveryExaminedSeedWithoutAMatch) {
+    FilterConfig never;
+    never.voucher = Petroglyph;
+    Prefilter prefilter(never);
+    std::atomic<bool> stop{false};
+    std::atomic<uint64_t> progress{0};
+    EXPECT_EQ(scanRange(never, &prefilter, 1000, 20000, stop, progress), -1);
+    EXPECT_EQ(progress.load(), 20000u);
+}
+
+}  // namespace
