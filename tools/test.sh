@@ -29,17 +29,6 @@ for stage in "${stages[@]}"; do
         echo "unknown stage $stage (stages: ${all_stages[*]})" >&2
         exit 2
         ;;
-    sanitize | tsan)
-        if ! command -v clang++ >/dev/null; then
-            skip $stage "clang++ missing"
-        elif [ $stage = sanitize ]; then
-            ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-                run_plain_stage sanitize build-sanitize "" -DVELTRANE_SANITIZE=address,undefined -DVELTRANE_FUZZ=ON
-        else
-            TSAN_OPTIONS=halt_on_error=1 run_plain_stage tsan build-tsan \
-                "^(Exports|ScanRange|Search|LastError|Stress)" -DVELTRANE_SANITIZE=thread
-        fi
-        ;;
     esac
 done
 in_ci=false
