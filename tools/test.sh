@@ -2,7 +2,7 @@
 # Builds the library and runs the whole test suite on every target this machine
 # reaches; each target must also print the committed draw signature
 # (tests/signature/expected.txt). Stages, each in its own build directory:
-#   gcc            GCC, Release (-O3)                          build/
+#   gcc            GCC, Release (-O3), with the long tests     build/
 #   clang          Clang, Release (-O3), baseline x86-64       build-clang/
 #   gcc-native     GCC, -O3 -march=native (FMA if the CPU has) build-native/
 #   aarch64-gcc    GCC cross build, tests under qemu-aarch64   build-aarch64/
@@ -136,7 +136,8 @@ cross_missing() {
 for stage in "${stages[@]}"; do
     case $stage in
     gcc)
-        run_stage gcc build
+        # The long differential runs (millions of seeds) run on this target.
+        VELTRANE_LONG_TESTS=1 run_stage gcc build
         ;;
     clang)
         if command -v clang++ >/dev/null; then

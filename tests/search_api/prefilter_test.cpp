@@ -2,6 +2,8 @@
 // that it never rejects a seed the full check accepts.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "game_model/instance.h"
 #include "game_model/pools.h"
 #include "search_api/legacy_filter.h"
@@ -100,6 +102,28 @@ Share expectSound(const FilterConfig& config, int batchesPerStart) {
         }
     }
     return share;
+}
+
+std::vector<FilterConfig> fixedCriteriaCases() {
+    std::vector<FilterConfig> cases(5);
+    cases[0].tag = Charm_Tag;
+    cases[1].voucher = Hieroglyph;
+    cases[2].voucher = Petroglyph;  // locked in a fresh run: only undecided draws pass
+    cases[3].pack = Arcana_Pack;
+    cases[4].tag = Double_Tag;
+    cases[4].observatory = true;
+    cases[4].pack = Buffoon_Pack;
+    return cases;
+}
+
+// Millions of seeds per request; run with VELTRANE_LONG_TESTS=1 (CI does).
+TEST(Prefilter, LongNeverRejectsOverMillionsOfSeeds) {
+    const char* enabled = std::getenv("VELTRANE_LONG_TESTS");
+    if (!enabled || std::string(enabled) != "1") GTEST_SKIP() << "set VELTRANE_LONG_TESTS=1 to run";
+    for (const FilterConfig& config : fixedCriteriaCases()) {
+        Share share = expectSound(config, 50000);
+        EXPECT_GT(share.total, 2000000);
+    }
 }
 
 TEST(Prefilter, NeverRejectsWhatTheFullCheckAccepts) {

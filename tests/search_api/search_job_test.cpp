@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 
 #include "game_model/instance.h"
 #include "search_api/legacy_filter.h"
@@ -97,6 +98,32 @@ TEST(ScanRange, CountsEveryExaminedSeedWithoutAMatch) {
     std::atomic<uint64_t> progress{0};
     EXPECT_EQ(scanRange(never, &prefilter, 1000, 20000, stop, progress), -1);
     EXPECT_EQ(progress.load(), 20000u);
+}
+
+// The poll's state table on a job whose workers have all left.
+TEST(SearchPoll, StatesOfAFinishedJob) {
+    zn_job exhausted;
+    exhausted.progress.store(SEED_SPACE_SIZE);
+    uint64_t progress = 0;
+    EXPECT_EQ(zn_search_poll(&exhausted, nullptr, &progress), ZN_EXHAUSTED);
+    EXPECT_EQ(progress, static_cast<uint64_t>(SEED_SPACE_SIZE));
+
+    zn_job cancelled;
+    cancelled.cancelled.store(true);
+    EXPECT_EQ(zn_search_poll(&cancelled, nullptr, nullptr), ZN_CANCELLED);
+
+    zn_job found;
+    std::memcpy(found.result, "7NQ1Z", 6);
+    found.found.store(true);
+    found.cancelled.store(true);  // found outranks cancelled
+    char out[9];
+    std::memset(out, 'x', sizeof out);
+    EXPECT_EQ(zn_search_poll(&found, out, nullptr), ZN_FOUND);
+    EXPECT_STREQ(out, "7NQ1Z");
+
+    zn_job running;
+    running.activeWorkers.store(2);
+    EXPECT_EQ(zn_search_poll(&running, nullptr, nullptr), ZN_RUNNING);
 }
 
 }  // namespace
