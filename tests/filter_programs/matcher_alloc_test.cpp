@@ -10,20 +10,7 @@
 #include "filter_programs/seed_facts.h"
 
 // The one replacement of the global allocation functions in this binary.
-namespace {
-std::atomic<long> g_allocations{0};
-// Called through a pointer so that the compiler does not pair an inlined
-// free() with operator new and warn of a mismatch.
-void (*volatile g_release)(void*) = std::free;
-}  // namespace
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { g_release(p); }
-void operator delete(void* p, std::size_t) noexcept { g_release(p); }
+#include "support/allocation_counter.h"
 
 namespace {
 
@@ -42,9 +29,9 @@ Tally allocationsOf(const std::vector<long long>& seeds, Fill fill) {
     for (long long position : seeds) {
         Seed seed(position);
         Instance run(seed);
-        const long before = g_allocations.load();
+        const long before = allocation_counter::count.load();
         fill(run);
-        const long made = g_allocations.load() - before;
+        const long made = allocation_counter::count.load() - before;
         if (run.nodeMap.empty()) {
             tally.allocations += made;
             ++tally.inlineSeeds;

@@ -15,20 +15,7 @@
 #include "game_model/stream_probe.h"
 
 // Counts heap allocations so that the draws' hot path can be shown to make none.
-namespace {
-std::atomic<long> g_allocations{0};
-// Called through a pointer so that the compiler does not pair an inlined
-// free() with operator new and warn of a mismatch.
-void (*volatile g_release)(void*) = std::free;
-}  // namespace
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { g_release(p); }
-void operator delete(void* p, std::size_t) noexcept { g_release(p); }
+#include "support/allocation_counter.h"
 
 namespace {
 
@@ -263,7 +250,7 @@ TEST(Instance, AnteOneDrawsAllocateNothing) {
     for (int s = 0; s < 200; ++s, seed.next()) {
         Instance run(seed);
         applyFreshRunLocks(run);
-        long before = g_allocations.load();
+        long before = allocation_counter::count.load();
         run.nextTag(1);
         run.nextTag(1);
         run.nextVoucher(1);
@@ -273,14 +260,14 @@ TEST(Instance, AnteOneDrawsAllocateNothing) {
         for (int i = 0; i < 10; ++i) run.nextShopItem(1);
         findShopJoker(run, 2, Blueprint, 20, RETRY);
         arcanaPackHasSoul(run, 5, 1);
-        long after = g_allocations.load();
+        long after = allocation_counter::count.load();
         ASSERT_EQ(after, before) << seed.tostring();
     }
     // The counter does see allocations.
-    long before = g_allocations.load();
+    long before = allocation_counter::count.load();
     Instance run(seed);
     run.node_ref(std::string(60, 'z'));
-    EXPECT_GT(g_allocations.load(), before);
+    EXPECT_GT(allocation_counter::count.load(), before);
 }
 
 }  // namespace
