@@ -1,42 +1,41 @@
-// Benchmark of the matcher: seeds matched per second against two typical filter programs.
+// Benchmarks 2 and 3: scanRange without prefilter checks, every seed fully
+// checked: three filter programs (the matcher) and two fixed criteria of the
+// older interface (zarnithFilter).
 #include <benchmark/benchmark.h>
 
-#include <string>
-
-#include "filter_programs/filter_program.h"
-#include "game_model/instance.h"
-#include "game_model/seed.h"
+#include "bench_common.h"
 
 namespace {
 
-// Seeds in the order a search visits them, one fresh run each; items = seeds.
-void matchSeeds(benchmark::State& state, const char* text) {
-    std::string error;
-    auto program = FilterProgram::parse(text, error, nullptr);
-    if (!program) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    Seed seed("1111111");
-    long long matched = 0;
-    for (auto _ : state) {
-        seed.next();
-        Instance run(seed);
-        matched += program->matches(run);
-    }
-    state.SetItemsProcessed(state.iterations());
-    state.counters["matched"] = static_cast<double>(matched);
-    state.SetLabel("items = seeds");
+const char* const PROGRAMS[] = {
+    "soul legendary=j_perkeo ante=1",
+    "joker j_blueprint within=10 ante=1-2",
+    "boss bl_club ante=2; voucher v_grabber ante=1; tag tag_double blind=big ante=1; "
+    "joker j_egg from=buffoon packs=2 ante=1",
+};
+const char* const PROGRAM_NAMES[] = {"(a) soul perkeo", "(b) blueprint within 10", "(c) four conditions"};
+
+void BM_Matcher(benchmark::State& state) {
+    FilterConfig config;
+    config.program = bench::compile(state, PROGRAMS[state.range(0)]);
+    if (!config.program) return;
+    bench::scanChunks(state, config, nullptr);
+    state.SetLabel(PROGRAM_NAMES[state.range(0)]);
 }
 
-void BM_MatchLegendaryFromTheSoul(benchmark::State& state) {
-    matchSeeds(state, "soul legendary=j_perkeo ante=1");
+void BM_Legacy(benchmark::State& state) {
+    FilterConfig config;
+    if (state.range(0) == 0) {
+        config.souls = 1;
+        config.perkeo = true;
+    } else {
+        config.observatory = true;
+    }
+    bench::scanChunks(state, config, nullptr);
+    state.SetLabel(state.range(0) == 0 ? "souls=1 perkeo" : "observatory");
 }
-BENCHMARK(BM_MatchLegendaryFromTheSoul);
-
-void BM_MatchShopJokerWithinTen(benchmark::State& state) {
-    matchSeeds(state, "joker j_blueprint within=10 ante=2");
-}
-BENCHMARK(BM_MatchShopJokerWithinTen);
 
 }  // namespace
+
+BENCHMARK(BM_Matcher)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Legacy)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);

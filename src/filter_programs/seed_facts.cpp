@@ -122,13 +122,20 @@ void SeedFacts::needBosses() {
         bossOf[a] = -1;
         if (bosses.empty()) continue;
         const uint32_t bit = 1u << a;
-        int least = 255;
-        for (size_t i = 0; i < bosses.size(); ++i)
-            if (bosses[i].anteMask & bit) least = std::min(least, static_cast<int>(bossUses[i]));
+        // The bosses of the ante used least so far, in one pass.
+        const size_t count = bosses.size();
+        const GameData::Boss* boss = bosses.data();
+        const uint8_t* uses = bossUses.data();
+        int least = 256;
         bossCandidates.clear();
-        for (size_t i = 0; i < bosses.size(); ++i)
-            if ((bosses[i].anteMask & bit) && bossUses[i] == least)
-                bossCandidates.push_back(static_cast<int32_t>(i));
+        for (size_t i = 0; i < count; ++i) {
+            if (!(boss[i].anteMask & bit)) continue;
+            if (uses[i] < least) {
+                least = uses[i];
+                bossCandidates.clear();
+            }
+            if (uses[i] == least) bossCandidates.push_back(static_cast<int32_t>(i));
+        }
         if (bossCandidates.empty()) continue;  // the stream is not advanced
         const int32_t c = bossCandidates[static_cast<size_t>(
             drawIndex(*instance, node, static_cast<int32_t>(bossCandidates.size())))];

@@ -88,6 +88,15 @@ void Seed::next() {
     }
 }
 
+void Seed::raiseFirst(int steps) {
+    if (steps <= 0 || length != SEED_MAX_LENGTH || chars[7] + steps > SEED_ALPHABET - 1) {
+        for (int i = 0; i < steps; ++i) next();  // not within one first character's run
+        return;
+    }
+    clearRow(SEED_MAX_LENGTH - 1);
+    chars[SEED_MAX_LENGTH - 1] += steps;
+}
+
 void Seed::next(int n) {
     *this = Seed((getID() + n) % (SEED_SPACE_SIZE + 1));
 }

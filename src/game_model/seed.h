@@ -40,6 +40,10 @@ public:
     std::string tostring() const;
     void next();
     void next(int n);
+    // `steps` calls of next() on an 8-character seed whose first character
+    // stays within the alphabet (chars[7] + steps <= 34): the consecutive
+    // seeds that share the last seven characters, with row 7 cleared once.
+    void raiseFirst(int steps);
     double pseudohash(int keyLength);
     void debugprint() const;
 

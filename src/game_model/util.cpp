@@ -111,13 +111,103 @@ int LuaRandom::randint(int a, int b) {
     return static_cast<int>(a + static_cast<int64_t>(static_cast<double>(width) * r));
 }
 
+namespace {
+uint16_t top16General(double d);
+uint16_t top16InRange(uint64_t u0, uint64_t u1, uint64_t u2, uint64_t u3);
+}  // namespace
+
 uint16_t luaRandomTop16(double d) {
+    // The usual case, a draw seed in [0, 1]: 25 reads and no minimum rule.
+    double x = d * PI;
+    x = x + EULER;  // two roundings on purpose: never fused
+    const uint64_t u0 = doubleBits(x);
+    x = x * PI;
+    x = x + EULER;
+    const uint64_t u1 = doubleBits(x);
+    x = x * PI;
+    x = x + EULER;
+    const uint64_t u2 = doubleBits(x);
+    x = x * PI;
+    x = x + EULER;
+    const uint64_t u3 = doubleBits(x);
+    if ((((u0 >> 56) ^ 0x40) | ((u1 >> 56) ^ 0x40) | ((u2 >> 56) ^ 0x40) | ((u3 >> 56) ^ 0x40)) == 0)
+        return top16InRange(u0, u1, u2, u3);
+    return top16General(d);
+}
+
+namespace {
+
+uint16_t top16General(double d) {
     uint16_t top = 0;
     for (int g = 0; g < 4; ++g) {
         uint64_t u = luaStartValue(d, g);
         for (int j = 0; j < 8; ++j) top ^= TOP16[g][j][(u >> (8 * j)) & 255];
     }
     return top;
+}
+
+}  // namespace
+
+namespace {
+
+// Draw seeds in [0, 1] make every start value d * pi + e (chained) lie in
+// [2, 256), so its top byte (sign and upper exponent bits) is 0x40 and the
+// minimum rule never applies; that byte's four contributions fold into one
+// constant. Bytes that only hold bits a register drops (the low 64 - k) have
+// all-zero tables and are not read.
+constexpr uint16_t TOP_BYTE_CONSTANT =
+    TOP16[0][7][0x40] ^ TOP16[1][7][0x40] ^ TOP16[2][7][0x40] ^ TOP16[3][7][0x40];
+
+constexpr bool zeroTable(int g, int j) {
+    for (int v = 0; v < 256; ++v)
+        if (TOP16[g][j][v] != 0) return false;
+    return true;
+}
+static_assert(zeroTable(2, 0) && zeroTable(3, 0) && zeroTable(3, 1), "bytes below the registers' degrees");
+
+// The top 16 bits from start values whose top bytes are all 0x40.
+uint16_t top16InRange(uint64_t u0, uint64_t u1, uint64_t u2, uint64_t u3) {
+    uint32_t t = TOP_BYTE_CONSTANT;
+    t ^= TOP16[0][0][u0 & 255] ^ TOP16[0][1][(u0 >> 8) & 255] ^ TOP16[0][2][(u0 >> 16) & 255] ^
+         TOP16[0][3][(u0 >> 24) & 255] ^ TOP16[0][4][(u0 >> 32) & 255] ^ TOP16[0][5][(u0 >> 40) & 255] ^
+         TOP16[0][6][(u0 >> 48) & 255];
+    t ^= TOP16[1][0][u1 & 255] ^ TOP16[1][1][(u1 >> 8) & 255] ^ TOP16[1][2][(u1 >> 16) & 255] ^
+         TOP16[1][3][(u1 >> 24) & 255] ^ TOP16[1][4][(u1 >> 32) & 255] ^ TOP16[1][5][(u1 >> 40) & 255] ^
+         TOP16[1][6][(u1 >> 48) & 255];
+    t ^= TOP16[2][1][(u2 >> 8) & 255] ^ TOP16[2][2][(u2 >> 16) & 255] ^ TOP16[2][3][(u2 >> 24) & 255] ^
+         TOP16[2][4][(u2 >> 32) & 255] ^ TOP16[2][5][(u2 >> 40) & 255] ^ TOP16[2][6][(u2 >> 48) & 255];
+    t ^= TOP16[3][2][(u3 >> 16) & 255] ^ TOP16[3][3][(u3 >> 24) & 255] ^ TOP16[3][4][(u3 >> 32) & 255] ^
+         TOP16[3][5][(u3 >> 40) & 255] ^ TOP16[3][6][(u3 >> 48) & 255];
+    return static_cast<uint16_t>(t);
+}
+
+}  // namespace
+
+void luaRandomTop16Many(const double* drawSeeds, uint16_t* top, int n) {
+    constexpr int CHUNK = 64;
+    uint64_t u[4][CHUNK];
+    uint64_t offTop[CHUNK];
+    for (int base = 0; base < n; base += CHUNK) {
+        const int m = n - base < CHUNK ? n - base : CHUNK;
+        const double* d = drawSeeds + base;
+        for (int i = 0; i < m; ++i) {
+            double x = d[i];
+            uint64_t off = 0;
+            for (int g = 0; g < 4; ++g) {
+                x = x * PI;
+                x = x + EULER;  // two roundings on purpose: never fused
+                const uint64_t b = doubleBits(x);
+                u[g][i] = b;
+                off |= (b >> 56) ^ 0x40;
+            }
+            offTop[i] = off;
+        }
+        uint16_t* out = top + base;
+        for (int i = 0; i < m; ++i) out[i] = top16InRange(u[0][i], u[1][i], u[2][i], u[3][i]);
+        // Seeds outside [0, 1] (a NaN stream, say) take the general path.
+        for (int i = 0; i < m; ++i)
+            if (offTop[i] != 0) out[i] = luaRandomTop16(d[i]);
+    }
 }
 
 int portable_clzll(unsigned long long x) {

@@ -127,6 +127,10 @@ inline uint64_t luaStartValue(double& d, int g) {
 // the XOR of each start byte's contribution.
 uint16_t luaRandomTop16(double d);
 
+// luaRandomTop16 of n draw seeds at once, the same values: the start values in
+// one loop the compiler can vectorise, then the table reads.
+void luaRandomTop16Many(const double* drawSeeds, uint16_t* top, int n);
+
 // The two-bound rule: the first draw r of LuaRandom(d) lies in [lo, hi].
 struct DrawBounds {
     double lo;

@@ -75,6 +75,12 @@ Prefilter::Prefilter(const FilterConfig& config) {
     }
 
     for (const WeightedItem& row : PACKS) packRowIds.push_back(data->idOf(keyFromItem(row.item)));
+    double sum = 0.0;
+    packRowSums.push_back(0.0);
+    for (size_t k = 1; k < PACKS.size(); ++k) {
+        sum = sum + PACKS[k].weight;
+        packRowSums.push_back(sum);
+    }
 
     std::vector<Check> wanted;
     // The fixed criteria describe the unmodded game only.
@@ -235,4 +241,337 @@ void Prefilter::firstRolls(Kind kind, Seed& seed, int n, Item* items, bool* know
     int32_t ids[MAX_LANES];
     roll(kind, lanes, active, n, ids, known);
     for (int i = 0; i < n; ++i) items[i] = ids[i] == -1 ? RETRY : itemFromGameKey(data->keyOf(ids[i]));
+}
+
+/* -- Stretches: many consecutive seeds side by side -------------------- */
+
+namespace {
+
+constexpr double TWO31 = 2147483648.0;
+constexpr double TWO52 = 4503599627370496.0;
+
+// The vector loops below are written for what GCC and Clang vectorise on
+// every target: no std::trunc or std::floor (GCC 12 keeps such loops scalar),
+// no 64-bit integer conversions of doubles (baseline x86-64 has none), no
+// branches; flags are the doubles 0 and 1, chosen by a comparison. A lane
+// outside the range where the short forms are exact is flagged and recomputed
+// by the scalar code afterwards.
+
+// One pseudohash step; fract by a 32-bit truncation, exact for a sum in
+// (0, 2^31), the range of every state above 1.5e-7. `bad` becomes 1 outside it.
+inline double hashStep(double code, double positionTimesPi, double state, double& bad) {
+    double q = PSEUDOHASH_FACTOR / state;
+    double u = code * q;
+    u = u * PI;
+    const double x = positionTimesPi + u;
+    const bool inRange = (x > 0.0) & (x < TWO31);
+    bad = bad + (inRange ? 0.0 : 1.0);
+    // A lane out of range converts 0 instead (its result is recomputed), so
+    // the conversion never overflows.
+    const double safe = inRange ? x : 0.0;
+    return x - static_cast<double>(static_cast<int32_t>(safe));
+}
+
+// The roll slot of a check: tag, voucher, pack by steps, pack by the simulator's rule.
+int rollSlot(const Prefilter::Check& check) {
+    return check.kind == Prefilter::PACK ? (check.simulatorPackRule ? 3 : 2) : check.kind;
+}
+
+}  // namespace
+
+namespace {
+
+// The cache index of a key length in a stretch: 0 for the seed text alone,
+// then the Prefilter's key lengths in order.
+int lengthIndex(const std::vector<int32_t>& keyLengths, size_t length) {
+    for (size_t i = 0; i < keyLengths.size(); ++i)
+        if (static_cast<size_t>(keyLengths[i]) == length) return static_cast<int>(i) + 1;
+    return -1;
+}
+
+// The seed part of lane L for cache index k of key length `length`, scalar.
+double lanePart(const Prefilter::Stretch& s, int k, size_t length, int L) {
+    if (s.eight[L] == 0.0) return s.part[k][L];
+    return pseudostep(static_cast<char>(s.firstChar[L]), static_cast<int>(length) + 1, s.prefix[k][L]);
+}
+
+// The first draw seeds of the key's stream for `count` lanes listed in
+// s.lanes, into s.drawSeed by position in the list.
+void drawSeeds(Prefilter::Stretch& s, const std::vector<int32_t>& keyLengths, const std::string& key,
+               int count) {
+    const size_t length = key.size();
+    const int k = lengthIndex(keyLengths, length);
+    for (int t = 0; t < count; ++t) {
+        const int L = s.lanes[t];
+        s.pre[t] = s.prefix[k][L];
+        s.first[t] = s.firstChar[L];
+        s.direct[t] = s.part[k][L];
+        s.isEight[t] = s.eight[L];
+        s.seedHash[t] = s.hashed[L];
+    }
+    // The first character of the seed text, then the key, last character first.
+    const double partPosition = static_cast<double>(static_cast<int>(length) + 1) * PI;
+    for (int t = 0; t < count; ++t) {
+        double bad = 0.0;
+        s.drawSeed[t] = hashStep(s.first[t], partPosition, s.pre[t], bad);
+        s.badStep[t] = bad;
+    }
+    // Separate loops and arrays, so that the step is not moved under the
+    // choice and the choice is no conditional store.
+    for (int t = 0; t < count; ++t) {
+        const double stepped = s.drawSeed[t], direct = s.direct[t], bad = s.badStep[t];
+        const bool eight = s.isEight[t] > 0.5;
+        s.state[t] = eight ? stepped : direct;
+        s.badHash[t] = eight ? bad : 0.0;
+    }
+    for (size_t i = length; i >= 1; --i) {
+        const double code = static_cast<double>(static_cast<signed char>(key[i - 1]));
+        const double position = static_cast<double>(static_cast<int>(i)) * PI;
+        for (int t = 0; t < count; ++t) {
+            double bad = s.badHash[t];
+            s.state[t] = hashStep(code, position, s.state[t], bad);
+            s.badHash[t] = bad;
+        }
+    }
+    // stepNode where its fast path holds with a margin: then c + (e > 0.5) is
+    // d rounded to the nearest integer, which adding 2^52 gives. Lanes nearer
+    // a half (about one in twenty-five) take the scalar step below.
+    for (int t = 0; t < count; ++t) {
+        double a = s.state[t] * STEP_FACTOR;
+        a = a + STEP_OFFSET;  // two roundings on purpose: never fused
+        const bool inRange = (a > 0.0) & (a < TWO31);
+        const double v = a - static_cast<double>(static_cast<int32_t>(inRange ? a : 0.0));
+        const double d = 1e13 * v;
+        const double nearest = (d + TWO52) - TWO52;
+        const bool fast = inRange & (v > 0.0) & (v < 1.0) & (std::fabs(d - nearest) < 0.48);
+        s.badStep[t] = fast ? 0.0 : 1.0;
+        s.drawSeed[t] = (nearest / 1e13 + s.seedHash[t]) * 0.5;
+    }
+    for (int t = 0; t < count; ++t) {
+        if (s.badHash[t] != 0.0) {
+            const int L = s.lanes[t];
+            double state = pseudohash_from(key, lanePart(s, k, length, L));
+            s.drawSeed[t] = stepNode(state, s.hashed[L]);
+        } else if (s.badStep[t] != 0.0) {
+            double state = s.state[t];
+            s.drawSeed[t] = stepNode(state, s.seedHash[t]);
+        }
+    }
+}
+
+// Uniform picks over m entries from s.drawSeed: index trunc(r * m) by the two
+// bounds, or by the generator where they disagree; into s.pickLo.
+void uniformPicks(Prefilter::Stretch& s, int count, size_t m) {
+    luaRandomTop16Many(s.drawSeed, s.top, count);
+    const double size = static_cast<double>(m);
+    for (int t = 0; t < count; ++t) {
+        const double lo = s.top[t] * 0x1p-16;
+        const double hi = (0x1p-16 - 0x1p-52) + lo;
+        s.pickLo[t] = static_cast<int32_t>(lo * size);
+        s.pickHi[t] = static_cast<int32_t>(hi * size);
+    }
+    for (int t = 0; t < count; ++t) {
+        if (s.pickLo[t] != s.pickHi[t]) {
+            LuaRandom rng(s.drawSeed[t]);
+            s.pickLo[t] = static_cast<int32_t>(rng.random() * size);
+        }
+    }
+}
+
+// For each listed x: how many of the n values are <= x (atMost) or < x.
+void countAtMost(const double* values, size_t n, const double* x, int32_t* out, int count) {
+    for (int t = 0; t < count; ++t) out[t] = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const double v = values[i];
+        for (int t = 0; t < count; ++t) out[t] += static_cast<int32_t>(v <= x[t]);
+    }
+}
+
+void countBelow(const double* values, size_t n, const double* x, int32_t* out, int count) {
+    for (int t = 0; t < count; ++t) out[t] = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const double v = values[i];
+        for (int t = 0; t < count; ++t) out[t] += static_cast<int32_t>(v < x[t]);
+    }
+}
+
+}  // namespace
+
+void Prefilter::runStretch(Seed& seed, int n, bool* pass, Stretch& s) const {
+    n = std::max(0, std::min(n, static_cast<int>(MAX_STRETCH)));
+    for (int i = 0; i < n; ++i) pass[i] = true;
+    if (checks.empty()) {
+        for (int i = 0; i < n; ++i) seed.next();
+        return;
+    }
+    const size_t lengthCount = keyLengths.size() + 1;
+    int32_t lengths[MAX_KEY_LENGTHS] = {0};
+    for (size_t k = 1; k < lengthCount; ++k) lengths[k] = keyLengths[k - 1];
+
+    // The walk: runs of 8-character seeds that differ only in their first
+    // character share the state after their last seven characters.
+    for (int i = 0; i < n;) {
+        if (seed.length == SEED_MAX_LENGTH) {
+            const int a = seed.chars[SEED_MAX_LENGTH - 1];
+            const int run = std::min(SEED_ALPHABET - a, n - i);
+            for (size_t k = 0; k < lengthCount; ++k) {
+                seed.pseudohash(lengths[k]);  // fills the column's rows 0 to 7
+                const double prefix = seed.cache[SEED_MAX_LENGTH - 2][lengths[k] + SEED_MAX_LENGTH - 1];
+                for (int j = 0; j < run; ++j) s.prefix[k][i + j] = prefix;
+            }
+            for (int j = 0; j < run; ++j) {
+                s.firstChar[i + j] = static_cast<double>(seedChars[a + j]);
+                s.eight[i + j] = 1.0;
+            }
+            if (a + run <= SEED_ALPHABET - 1) {
+                seed.raiseFirst(run);
+            } else {
+                seed.raiseFirst(run - 1);
+                seed.next();  // past "Z": the first character is dropped
+            }
+            i += run;
+        } else {
+            for (size_t k = 0; k < lengthCount; ++k) {
+                s.part[k][i] = seed.pseudohash(lengths[k]);
+                s.prefix[k][i] = 0.5;  // unused, any state the vector loops accept
+            }
+            s.firstChar[i] = static_cast<double>('1');
+            s.eight[i] = 0.0;
+            seed.next();
+            ++i;
+        }
+    }
+
+    // The hash of each seed text alone.
+    {
+        const double position = 1.0 * PI;
+        for (int L = 0; L < n; ++L) {
+            double bad = 0.0;
+            s.drawSeed[L] = hashStep(s.firstChar[L], position, s.prefix[0][L], bad);
+            s.badStep[L] = bad;
+        }
+        for (int L = 0; L < n; ++L) {
+            const double stepped = s.drawSeed[L], direct = s.part[0][L], bad = s.badStep[L];
+            const bool eight = s.eight[L] > 0.5;
+            s.hashed[L] = eight ? stepped : direct;
+            s.badHash[L] = eight ? bad : 0.0;
+        }
+        for (int L = 0; L < n; ++L)
+            if (s.badHash[L] != 0.0) s.hashed[L] = lanePart(s, 0, 0, L);
+    }
+
+    bool rolled[4] = {false, false, false, false};
+    int activeCount = n;
+    for (int L = 0; L < n; ++L) s.active[L] = L;
+    for (const Check& check : checks) {
+        const int slot = rollSlot(check);
+        int32_t* ids = s.ids[slot];
+        bool* known = s.known[slot];
+        // A later check of the same roll sees a subset of the lanes rolled.
+        if (!rolled[slot]) {
+            rolled[slot] = true;
+            rollStretch(check, s, activeCount, ids, known);
+        }
+        int still = 0;
+        for (int i = 0; i < activeCount; ++i) {
+            const int L = s.active[i];
+            const bool fails = known[L] & (ids[L] != check.id);
+            pass[L] = !fails;
+            s.active[still] = L;
+            still += !fails;
+        }
+        activeCount = still;
+        if (activeCount == 0) break;
+    }
+}
+
+void Prefilter::rollStretch(const Check& check, Stretch& s, int count, int32_t* ids, bool* known) const {
+    const Kind kind = check.kind;
+    const std::vector<int32_t>& pool = kind == TAG ? tagPool : voucherPool;
+    for (int t = 0; t < count; ++t) s.lanes[t] = s.active[t];
+    if (kind == PACK ? data->packSteps.ids.empty() && !check.simulatorPackRule : pool.empty()) {
+        for (int t = 0; t < count; ++t) {
+            ids[s.lanes[t]] = -1;
+            known[s.lanes[t]] = false;
+        }
+        return;
+    }
+    drawSeeds(s, keyLengths, keyFor(kind), count);
+
+    if (kind == PACK) {
+        luaRandomTop16Many(s.drawSeed, s.top, count);
+        double lo[MAX_STRETCH], hi[MAX_STRETCH];
+        for (int t = 0; t < count; ++t) {
+            lo[t] = s.top[t] * 0x1p-16;
+            hi[t] = (0x1p-16 - 0x1p-52) + lo[t];
+        }
+        if (check.simulatorPackRule) {
+            // Row: the first k >= 1 whose running sum reaches the poll x * total.
+            const double total = PACKS[0].weight;
+            for (int t = 0; t < count; ++t) {
+                lo[t] = lo[t] * total;
+                hi[t] = hi[t] * total;
+            }
+            const size_t rows = packRowSums.size();
+            countBelow(packRowSums.data() + 1, rows - 1, lo, s.pickLo, count);
+            countBelow(packRowSums.data() + 1, rows - 1, hi, s.pickHi, count);
+            const int32_t last = static_cast<int32_t>(rows) - 1;
+            for (int t = 0; t < count; ++t) {
+                int32_t atLo = std::min(s.pickLo[t] + 1, last);
+                int32_t atHi = std::min(s.pickHi[t] + 1, last);
+                if (atLo != atHi) {
+                    LuaRandom rng(s.drawSeed[t]);
+                    atLo = simulatorPackRow(rng.random());
+                }
+                ids[s.lanes[t]] = packRowIds[static_cast<size_t>(atLo)];
+                known[s.lanes[t]] = true;
+            }
+        } else {
+            // Step: the last threshold <= x (step 0 when none is).
+            const GameData::Steps& steps = data->packSteps;
+            const size_t n = steps.thresholds.size();
+            countAtMost(steps.thresholds.data(), n, lo, s.pickLo, count);
+            countAtMost(steps.thresholds.data(), n, hi, s.pickHi, count);
+            for (int t = 0; t < count; ++t) {
+                size_t atLo = s.pickLo[t] > 0 ? static_cast<size_t>(s.pickLo[t]) - 1 : 0;
+                size_t atHi = s.pickHi[t] > 0 ? static_cast<size_t>(s.pickHi[t]) - 1 : 0;
+                if (atLo != atHi) {
+                    LuaRandom rng(s.drawSeed[t]);
+                    atLo = stepOf(steps, rng.random());
+                }
+                ids[s.lanes[t]] = steps.ids[atLo];
+                known[s.lanes[t]] = true;
+            }
+        }
+        return;
+    }
+
+    uniformPicks(s, count, pool.size());
+    // Lanes that drew an unavailable entry are listed without a branch: a
+    // third of them redraw, which no branch predictor guesses.
+    int redrawCount = 0;
+    for (int t = 0; t < count; ++t) {
+        const int L = s.lanes[t];
+        const int32_t id = pool[static_cast<size_t>(s.pickLo[t])];
+        ids[L] = id;
+        known[L] = id != -1;
+        s.redraw[redrawCount] = L;
+        redrawCount += id == -1;
+    }
+    // The redraws of every lane of the stretch together, pass by pass.
+    for (int j = REDRAW_FIRST; j <= REDRAW_LAST && redrawCount > 0; ++j) {
+        for (int t = 0; t < redrawCount; ++t) s.lanes[t] = s.redraw[t];
+        drawSeeds(s, keyLengths, resampleKey(kind, j), redrawCount);
+        uniformPicks(s, redrawCount, pool.size());
+        int still = 0;
+        for (int t = 0; t < redrawCount; ++t) {
+            const int L = s.lanes[t];
+            const int32_t id = pool[static_cast<size_t>(s.pickLo[t])];
+            ids[L] = id;
+            known[L] = id != -1;
+            s.redraw[still] = L;
+            still += id == -1;
+        }
+        redrawCount = still;
+    }
 }

@@ -1,5 +1,7 @@
 // The range scan: consecutive positions through the Prefilter (when it has
 // checks) and the full check, with progress counted in batches.
+#include <algorithm>
+
 #include "game_model/instance.h"
 #include "search_api/legacy_filter.h"
 #include "search_api/search_job.h"
@@ -19,10 +21,10 @@ struct FullCheck {
     }
 };
 
-// Moves a run to its seed's next position: only what a check can change is
-// reset; the matcher writes only stream states, zarnithFilter works on a copy.
-void advanceRun(Instance& run, Seed& seed) {
-    seed.next();
+// Makes a run a fresh run of its seed's current position: only what a check
+// can change is reset; the matcher writes only stream states, zarnithFilter
+// works on a copy.
+void resetRun(Instance& run, Seed& seed) {
     run.hashedSeed = seed.pseudohash(0);
     run.deck = Red_Deck;
     run.stake = White_Stake;
@@ -34,23 +36,75 @@ void advanceRun(Instance& run, Seed& seed) {
     run.generatedFirstPack = false;
 }
 
+void advanceRun(Instance& run, Seed& seed) {
+    seed.next();
+    resetRun(run, seed);
+}
+
+// Moves a seed forward to the target position; within a run of 8-character
+// seeds that share their last seven characters it jumps in one step.
+void walkTo(Seed& seed, int64_t& at, int64_t target) {
+    while (at < target) {
+        if (seed.length == SEED_MAX_LENGTH) {
+            const int64_t room = SEED_ALPHABET - 1 - seed.chars[SEED_MAX_LENGTH - 1];
+            const int64_t steps = std::min(room, target - at);
+            if (steps > 0) {
+                seed.raiseFirst(static_cast<int>(steps));
+                at += steps;
+                continue;
+            }
+        }
+        seed.next();
+        ++at;
+    }
+}
+
+// The fresh runs of the prefilter's survivors: one Seed that follows them
+// (its pseudohash cache stays warm across neighbours) and one Instance reset
+// for each, as the plain path resets its run.
+class SurvivorRuns {
+public:
+    explicit SurvivorRuns(int64_t first) : seed_(static_cast<long long>(first)), at_(first), run_(seed_) {}
+
+    Instance& at(int64_t position) {
+        if (position != at_) {
+            walkTo(seed_, at_, position);
+            resetRun(run_, seed_);
+        }
+        return run_;
+    }
+
+private:
+    Seed seed_;
+    int64_t at_;
+    Instance run_;
+};
+
+static_assert(PROGRESS_BATCH % Prefilter::MAX_STRETCH == 0 && Prefilter::MAX_STRETCH % Prefilter::MAX_LANES == 0,
+              "stretches gather progress where batches of eight would");
+
 int64_t scanBatches(const FullCheck& check, const Prefilter& prefilter, int64_t first, int64_t count,
                     const std::atomic<bool>& stop, std::atomic<uint64_t>& progress) {
     Seed walker(first);
+    Prefilter::Stretch scratch;
+    bool pass[Prefilter::MAX_STRETCH];
+    SurvivorRuns survivors(first);
     uint64_t pending = 0;
+    // Stretches of 8, 8, 16, 32, 64, 128 and then 256 positions: a range that
+    // ends at an early match computes few verdicts past it, the stop flag is
+    // tested once per stretch, and every stretch ends where a batch of eight
+    // would, so 4096 seeds of progress gather at the same positions.
     for (int64_t done = 0;;) {
         if (stop.load(std::memory_order_relaxed) || done >= count) {
             progress.fetch_add(pending, std::memory_order_relaxed);
             return -1;
         }
-        const int n = static_cast<int>(std::min<int64_t>(Prefilter::MAX_LANES, count - done));
-        bool pass[Prefilter::MAX_LANES];
-        prefilter.run(walker, n, pass);
+        const int64_t stretch = std::min<int64_t>(Prefilter::MAX_STRETCH, std::max<int64_t>(done, Prefilter::MAX_LANES));
+        const int n = static_cast<int>(std::min<int64_t>(stretch, count - done));
+        prefilter.runStretch(walker, n, pass, scratch);
         for (int i = 0; i < n; ++i) {
             if (!pass[i]) continue;
-            Seed seed(first + done + i);
-            Instance run(seed);
-            if (check(run)) {
+            if (check(survivors.at(first + done + i))) {
                 progress.fetch_add(pending + static_cast<uint64_t>(i), std::memory_order_relaxed);
                 return first + done + i;
             }
