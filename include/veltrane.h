@@ -57,10 +57,15 @@ enum zn_status {
 
 /* -- functions: begin ----------------------------------------------------- */
 
+/* Memory running out during a call makes it fail like any other failure: its
+ * failure result, with "out of memory" as the last error. A search whose worker
+ * runs out of memory ends as cancelled. */
+
 /* @return 4, the highest apiVersion accepted. */
 int zn_api_version(void);
 
-/* @return the build banner; owned by the library, valid until unload. */
+/* @return the build banner; owned by the library, valid until unload ("" if
+ * memory runs out while the first call builds it; a later call tries again). */
 const char* zn_build_info(void);
 
 /* @return the calling thread's last error ("" if none); owned by the library,
@@ -68,7 +73,8 @@ const char* zn_build_info(void);
  * clears it. */
 const char* zn_last_error(void);
 
-/* Starts a search from params->seed over all seeds.
+/* Starts a search from params->seed over all seeds. A search whose worker
+ * threads cannot all be started runs with those that could.
  * @return a handle to free with zn_search_free, or NULL with the last error set. */
 zn_job* zn_search_start(const zn_params* params);
 
@@ -96,7 +102,8 @@ int zn_describe_seed(const zn_params* params, const char* seed, int antes, int s
                    int packs, char* out, int outLen);
 
 /* The older one-call search; blocks until the search ends.
- * @return a new string (the seed found, or "") to release with free_result. */
+ * @return a new string (the seed found, or "") to release with free_result;
+ * NULL if memory for it runs out. */
 char* zarnith(const char* seed, const char* voucher, const char* pack, const char* tag,
              double souls, bool observatory, bool perkeo, bool buffoonCombo,
              bool directorsCutRetcon, bool turtleBean, bool burglar, const char* ignoredText);

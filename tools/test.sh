@@ -87,7 +87,7 @@ run_stage() {
 # run_fuzzers <build-dir>: each fuzz target for a bounded time on a copy of its corpus.
 run_fuzzers() {
     local dir=$1 seconds=${FUZZ_SECONDS:-60} target
-    for target in gamedata filter_program; do
+    for target in gamedata filter_program request; do
         local corpus="$dir/fuzz-corpus/$target"
         rm -rf "$corpus"
         mkdir -p "$corpus"
@@ -105,18 +105,21 @@ run_fuzzers() {
     done
 }
 
-# run_plain_stage <target> <build-dir> <ctest regex or ''> [cmake arguments...]: a
-# sanitizer build whose tests run without the signature comparison.
+# run_plain_stage <target> <build-dir> <ctest regex or ''> <build target or ''>
+# [cmake arguments...]: a sanitizer build (of one target, or all) whose tests run
+# without the signature comparison.
 run_plain_stage() {
-    local target=$1 dir=$2 regex=$3
-    shift 3
+    local target=$1 dir=$2 regex=$3 only=$4
+    shift 4
     echo
     echo "=================== target $target ($dir) ==================="
     local start
     start=$(date +%s)
     cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
         -DCMAKE_CXX_COMPILER=clang++ -DVELTRANE_BENCH=OFF "$@" || fail "$target" "cmake configure"
-    cmake --build "$dir" -j "$jobs" || fail "$target" "build"
+    local build=()
+    [ -z "$only" ] || build=(--target "$only")
+    cmake --build "$dir" -j "$jobs" "${build[@]}" || fail "$target" "build"
     local filter=()
     [ -z "$regex" ] || filter=(-R "$regex")
     ctest --test-dir "$dir" -j "$jobs" --output-on-failure --no-tests=error "${filter[@]}" ||
@@ -175,10 +178,13 @@ for stage in "${stages[@]}"; do
             skip $stage "clang++ missing"
         elif [ $stage = sanitize ]; then
             ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-                run_plain_stage sanitize build-sanitize "" -DVELTRANE_SANITIZE=address,undefined -DVELTRANE_FUZZ=ON
+                run_plain_stage sanitize build-sanitize "" "" -DVELTRANE_SANITIZE=address,undefined -DVELTRANE_FUZZ=ON
         else
+            # Only the search and C-interface binary: ThreadSanitizer's runtime owns
+            # the global operator new, so the test binaries that replace it to count
+            # or fail allocations cannot link against it.
             TSAN_OPTIONS=halt_on_error=1 run_plain_stage tsan build-tsan \
-                "^(Exports|ScanRange|Search|LastError|Stress)" -DVELTRANE_SANITIZE=thread
+                "^(Exports|ScanRange|Search|LastError|Stress)" test_search_api -DVELTRANE_SANITIZE=thread
         fi
         ;;
     esac

@@ -119,6 +119,16 @@ inline int32_t drawWeighted(Instance& instance, double* node, const int32_t* ids
     return -1;
 }
 
+// Whether excluding x can change a pool built with index: x is in it, or one
+// of x's links names an id in it.
+inline bool poolReaches(const FilterProgram::WPool& pool, const GameData& data, int32_t x) {
+    if (pool.positionOf(x) >= 0) return true;
+    if (x < 0 || static_cast<size_t>(x) >= data.links.size()) return false;
+    for (const GameData::Link& link : data.links[static_cast<size_t>(x)])
+        if (pool.positionOf(link.id) >= 0) return true;
+    return false;
+}
+
 // A weighted choice from a pool built with index after removing the excluded
 // ids: each excluded id's links first set the weights of the items they name,
 // then every excluded id drops to 0. The pool is copied only when an excluded
@@ -126,31 +136,23 @@ inline int32_t drawWeighted(Instance& instance, double* node, const int32_t* ids
 inline int32_t drawWeighted(Instance& instance, double* node, const FilterProgram::WPool& pool,
                             const GameData& data, const int32_t* excluded, int32_t count) {
     const int32_t n = static_cast<int32_t>(pool.ids.size());
-    const size_t slots = pool.reachable.size();
     bool changes = false;
-    for (int32_t i = 0; i < count && !changes; ++i) {
-        const int32_t x = excluded[i];
-        changes = x >= 0 && static_cast<size_t>(x) < slots && pool.reachable[static_cast<size_t>(x)];
-    }
+    for (int32_t i = 0; i < count && !changes; ++i) changes = poolReaches(pool, data, excluded[i]);
     if (!changes) return drawWeighted(instance, node, pool.ids.data(), pool.cumulative.data(), n);
 
     static thread_local std::vector<double> w;
     w.assign(pool.weights.begin(), pool.weights.end());
-    const size_t indexed = pool.indexOf.size();
     for (int32_t i = 0; i < count; ++i) {
         const int32_t x = excluded[i];
         if (x < 0 || static_cast<size_t>(x) >= data.links.size()) continue;
         for (const GameData::Link& link : data.links[static_cast<size_t>(x)]) {
-            if (link.id < 0 || static_cast<size_t>(link.id) >= indexed) continue;
-            const int32_t p = pool.indexOf[static_cast<size_t>(link.id)];
+            const int32_t p = pool.positionOf(link.id);
             if (p >= 0) w[static_cast<size_t>(p)] = link.weight;
         }
     }
     // After the links, so an excluded item stays out even when linked to.
     for (int32_t i = 0; i < count; ++i) {
-        const int32_t x = excluded[i];
-        if (x < 0 || static_cast<size_t>(x) >= indexed) continue;
-        const int32_t p = pool.indexOf[static_cast<size_t>(x)];
+        const int32_t p = pool.positionOf(excluded[i]);
         if (p >= 0) w[static_cast<size_t>(p)] = 0;
     }
     double sum = 0;

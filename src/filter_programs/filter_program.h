@@ -1,10 +1,12 @@
 // Compiled filter programs: conditions, precomputed stream keys and pools, and the per-ante plan.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game_data/gamedata.h"
@@ -55,14 +57,23 @@ public:
         void set(const std::string& streamKey);
     };
 
-    // A weighted pool of weights mode. `indexOf` and `reachable` have one slot
-    // per key id when the pool is built with index, and are empty otherwise.
+    // A weighted pool of weights mode. Built with index, `index` holds each id
+    // of the pool once, sorted, with its position; it grows with the pool, not
+    // with the key space, so many pools over many keys stay small. Empty
+    // otherwise.
     struct WPool {
         std::vector<int32_t> ids;          // list order; -1 = placeholder
         std::vector<double> weights;       // after the availability rule
         std::vector<double> cumulative;    // running sums of weights, left to right
-        std::vector<int32_t> indexOf;      // position of an id in ids (its later one), else -1
-        std::vector<uint8_t> reachable;    // the id or one of its links is in the pool
+        std::vector<std::pair<int32_t, int32_t>> index;  // (id, its later position in ids), by id
+
+        // The position of an id in ids (its later one), or -1 when the pool
+        // lacks it or has no index.
+        int32_t positionOf(int32_t id) const {
+            auto at = std::lower_bound(index.begin(), index.end(), id,
+                                       [](const std::pair<int32_t, int32_t>& e, int32_t v) { return e.first < v; });
+            return at != index.end() && at->first == id ? at->second : -1;
+        }
 
         WPool() = default;
         WPool(WPool&&) = default;

@@ -56,24 +56,22 @@ FilterProgram::WPool FilterProgram::makePool(const std::vector<GameData::Entry>&
     }
     if (!withIndex) return pool;
 
+    // Each valid id with its later position: a stable sort keeps the positions
+    // of one id rising, and the last of each run is kept.
     const size_t n = data->keys.size();
-    pool.indexOf.assign(n, -1);
-    pool.reachable.assign(n, 0);
     for (size_t p = 0; p < pool.ids.size(); ++p)
-        if (validId(pool.ids[p], n)) pool.indexOf[static_cast<size_t>(pool.ids[p])] = static_cast<int32_t>(p);
-    for (size_t x = 0; x < n; ++x) {
-        if (pool.indexOf[x] >= 0) {
-            pool.reachable[x] = 1;
-            continue;
-        }
-        if (x >= data->links.size()) continue;
-        for (const auto& link : data->links[x]) {
-            if (validId(link.id, n) && pool.indexOf[static_cast<size_t>(link.id)] >= 0) {
-                pool.reachable[x] = 1;
-                break;
-            }
-        }
+        if (validId(pool.ids[p], n)) pool.index.emplace_back(pool.ids[p], static_cast<int32_t>(p));
+    std::stable_sort(pool.index.begin(), pool.index.end(),
+                     [](const std::pair<int32_t, int32_t>& a, const std::pair<int32_t, int32_t>& b) {
+                         return a.first < b.first;
+                     });
+    size_t kept = 0;
+    for (size_t i = 0; i < pool.index.size(); ++i) {
+        if (i + 1 < pool.index.size() && pool.index[i + 1].first == pool.index[i].first) continue;
+        pool.index[kept++] = pool.index[i];
     }
+    pool.index.resize(kept);
+    pool.index.shrink_to_fit();
     return pool;
 }
 

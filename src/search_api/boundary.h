@@ -12,6 +12,8 @@ Result guardedCall(Body body, Result failure) {
     try {
         return body();
     } catch (const std::bad_alloc&) {
+        // Short enough for every standard library's in-place string buffer:
+        // reporting it needs no memory.
         setError("out of memory");
         return failure;
     }

@@ -85,9 +85,14 @@ extern "C" {
 int zn_api_version(void) { return API_VERSION_MAX; }
 
 const char* zn_build_info(void) {
-    static const std::string info =
-        std::string("Veltrane ") + VERSION_TEXT + " (cpu, " + std::to_string(defaultWorkerCount()) + " threads)";
-    return info.c_str();
+    // Built on the first call; when memory runs out then, "" now and a later call tries again.
+    return guardedCall(
+        [] {
+            static const std::string info = std::string("Veltrane ") + VERSION_TEXT + " (cpu, " +
+                                            std::to_string(defaultWorkerCount()) + " threads)";
+            return info.c_str();
+        },
+        "");
 }
 
 const char* zn_last_error(void) { return lastError().c_str(); }

@@ -36,16 +36,37 @@ void zn_job::scanBlock(int64_t first, int64_t count) {
 }
 
 void zn_job::work() {
-    while (!stop.load(std::memory_order_relaxed)) {
-        const int64_t block = nextBlock.fetch_add(1);
-        if (block >= BLOCK_COUNT) break;
-        const BlockRanges ranges = blockRanges(startId, block);
-        for (int part = 0; part < ranges.parts; ++part) scanBlock(ranges.first[part], ranges.count[part]);
+    try {
+        while (!stop.load(std::memory_order_relaxed)) {
+            const int64_t block = nextBlock.fetch_add(1);
+            if (block >= BLOCK_COUNT) break;
+            const BlockRanges ranges = blockRanges(startId, block);
+            for (int part = 0; part < ranges.parts; ++part) scanBlock(ranges.first[part], ranges.count[part]);
+        }
+    } catch (const std::bad_alloc&) {
+        // Out of memory in a worker: an exception leaving the thread would end
+        // the host, and a worker that just left would let the search read as
+        // exhausted with blocks unscanned; the search ends as cancelled instead.
+        cancelled.store(true);
+        stop.store(true);
     }
     activeWorkers.fetch_sub(1);
 }
 
 namespace {
+
+// Starts one worker; false when the system refuses the thread or there is no
+// memory for it (std::thread reports the first by system_error, the second by
+// bad_alloc).
+bool startWorker(zn_job& job) {
+    try {
+        job.workers.emplace_back(&zn_job::work, &job);
+        return true;
+    } catch (const std::system_error&) {
+    } catch (const std::bad_alloc&) {
+    }
+    return false;
+}
 
 zn_job* startSearch(const zn_params* params) {
     FilterConfig config;
@@ -69,9 +90,7 @@ zn_job* startSearch(const zn_params* params) {
     job->workers.reserve(static_cast<size_t>(workers));
     job->activeWorkers.store(workers);
     for (int i = 0; i < workers; ++i) {
-        try {
-            job->workers.emplace_back(&zn_job::work, job.get());
-        } catch (const std::system_error&) {
+        if (!startWorker(*job)) {
             // Count only the workers that run, so the poll can see them end.
             job->activeWorkers.fetch_sub(workers - i);
             break;

@@ -156,6 +156,14 @@ TEST(DrawHelpers, WeightedPoolExclusionsAndLinks) {
     expectSame({a, c}, {0, 20, 0, 30});
     expectSame({x, b, a}, {0, 0, 100, 30});  // an excluded item stays at 0 though linked to
 
+    // x and b reach the pool through their links; c_soul links nowhere.
+    EXPECT_TRUE(poolReaches(pool, *data, x));
+    EXPECT_TRUE(poolReaches(pool, *data, b));
+    EXPECT_TRUE(poolReaches(pool, *data, a));
+    EXPECT_FALSE(poolReaches(pool, *data, data->idOf("c_soul")));
+    EXPECT_FALSE(poolReaches(pool, *data, -1));
+    EXPECT_FALSE(poolReaches(pool, *data, data->idOf("d") + 1000));
+
     // An exclusion that cannot reach the pool leaves it as it is, uncopied.
     const int32_t unreachable[3] = {data->idOf("c_soul"), -1, data->idOf("d") + 1000};
     Instance one(seed);

@@ -235,30 +235,27 @@ TEST(FilterResolve, WeightedPools) {
     EXPECT_EQ(tags.ids, (std::vector<int32_t>{ta, tb, -1, tc}));
     EXPECT_EQ(tags.weights, (std::vector<double>{10, 0, 5, 0}));
     EXPECT_EQ(tags.cumulative, (std::vector<double>{10, 10, 15, 15}));
-    EXPECT_TRUE(tags.indexOf.empty());
-    EXPECT_TRUE(tags.reachable.empty());
+    EXPECT_TRUE(tags.index.empty());
     EXPECT_EQ(enhanced->weightTagPools[1].weights, (std::vector<double>{10, 5, 5, 0}));
     EXPECT_TRUE(plain->weightTagPools[2].ids.empty());
 
     EXPECT_EQ(plain->weightPackPool.weights, (std::vector<double>{10, 2}));
-    EXPECT_TRUE(plain->weightPackPool.indexOf.empty());
+    EXPECT_TRUE(plain->weightPackPool.index.empty());
 
     // An id listed twice: both positions keep their weights, the index the later one.
     const auto& legends = plain->weightLegendaryPool;
-    const int32_t ja = g.idOf("j_a"), jb = g.idOf("j_b"), jc = g.idOf("j_c"), jd = g.idOf("j_d");
+    const int32_t ja = g.idOf("j_a"), jb = g.idOf("j_b"), jc = g.idOf("j_c");
     EXPECT_EQ(legends.ids, (std::vector<int32_t>{ja, jb, ja, jc}));
     EXPECT_EQ(legends.weights, (std::vector<double>{10, 3, 3, 0}));
     EXPECT_EQ(legends.cumulative, (std::vector<double>{10, 13, 16, 16}));
-    ASSERT_EQ(legends.indexOf.size(), g.keys.size());
-    EXPECT_EQ(legends.indexOf[ja], 2);
-    EXPECT_EQ(legends.indexOf[jc], 3);
-    EXPECT_EQ(legends.indexOf[ta], -1);
-    // j_d is not in the pool but links into it; c_fool links to j_c, which is.
-    EXPECT_EQ(legends.reachable[jd], 1);
-    EXPECT_EQ(legends.reachable[g.idOf("c_fool")], 1);
-    EXPECT_EQ(legends.reachable[ja], 1);
-    EXPECT_EQ(legends.reachable[ta], 0);
-    EXPECT_EQ(legends.reachable[g.idOf("j_zz")], 0);
+    // The index holds each id of the pool once, with its later position.
+    EXPECT_EQ(legends.index.size(), 3u);
+    EXPECT_EQ(legends.positionOf(ja), 2);
+    EXPECT_EQ(legends.positionOf(jb), 1);
+    EXPECT_EQ(legends.positionOf(jc), 3);
+    EXPECT_EQ(legends.positionOf(ta), -1);
+    EXPECT_EQ(legends.positionOf(-1), -1);
+    EXPECT_EQ(legends.positionOf(static_cast<int32_t>(g.keys.size())), -1);
 
     ASSERT_EQ(plain->weightRarityPools.size(), 1u);
     EXPECT_EQ(plain->weightRarityPools[0].weights, (std::vector<double>{10, 0}));
@@ -266,12 +263,12 @@ TEST(FilterResolve, WeightedPools) {
     ASSERT_EQ(plain->weightShopTypePools.size(), 3u);
     EXPECT_TRUE(plain->weightShopTypePools[0].ids.empty());
     EXPECT_EQ(plain->weightShopTypePools[1].ids, (std::vector<int32_t>{g.idOf("c_fool")}));
-    EXPECT_EQ(plain->weightShopTypePools[1].indexOf.size(), g.keys.size());
+    EXPECT_EQ(plain->weightShopTypePools[1].positionOf(g.idOf("c_fool")), 0);
     EXPECT_EQ(plain->weightShopTypeCumulative, (std::vector<double>{20, 24.5, 24.75}));
     ASSERT_EQ(plain->weightCardPools.size(), 3u);
     EXPECT_EQ(plain->weightCardPools[0].ids, (std::vector<int32_t>{g.idOf("c_fool")}));
     EXPECT_TRUE(plain->weightCardPools[2].ids.empty());
-    EXPECT_EQ(plain->weightCardPools[2].indexOf.size(), g.keys.size());
+    EXPECT_TRUE(plain->weightCardPools[2].index.empty());
 }
 
 TEST(FilterResolve, WeightsModePackBaseDropsOnlyAFinalSho) {

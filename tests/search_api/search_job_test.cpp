@@ -13,12 +13,23 @@ namespace {
 TEST(Blocks, CoverTheWalkOnceWithTheWrapSplit) {
     EXPECT_EQ(BLOCK_COUNT, 2210720);
     const int64_t N = SEED_SPACE_SIZE;
-    for (int64_t start : {int64_t{1}, int64_t{2}, int64_t{N - 9}, int64_t{N}, int64_t{1048577}, int64_t{N / 2 + 12345}}) {
+    // The first and last seeds, seeds near the end (one whose wrap falls on a
+    // block boundary, one whose first block is as short as the last block), and
+    // seeds elsewhere.
+    const int64_t starts[] = {1, 2, N - 9, N, N - BLOCK_SIZE + 1, N - 133615, 1048577, N / 2 + 12345};
+    for (int64_t start : starts) {
         int64_t total = 0, splits = 0;
         int64_t expectedNext = start;  // the walk's next position
         for (int64_t b = 0; b < BLOCK_COUNT; ++b) {
             BlockRanges r = blockRanges(start, b);
-            splits += r.parts == 2;
+            ASSERT_TRUE(r.parts == 1 || r.parts == 2);
+            ASSERT_EQ(r.count[0] + (r.parts == 2 ? r.count[1] : 0), b < BLOCK_COUNT - 1 ? BLOCK_SIZE : 133616);
+            if (r.parts == 2) {
+                // A wrapped block: up to the last seed, then on from the first.
+                ASSERT_EQ(r.first[0] + r.count[0] - 1, N) << "start " << start << " block " << b;
+                ASSERT_EQ(r.first[1], 1);
+                ++splits;
+            }
             for (int part = 0; part < r.parts; ++part) {
                 ASSERT_EQ(r.first[part], expectedNext) << "start " << start << " block " << b;
                 ASSERT_GE(r.count[part], 1);

@@ -1,0 +1,52 @@
+// Replays the game-data fuzz corpus and a few hostile inputs through the fuzzer's checks.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "gamedata_fuzz_checks.h"
+
+namespace {
+
+std::string check(const std::string& text) {
+    return gamedatafuzz::checkInput(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+}
+
+TEST(GameDataFuzzReplay, Corpus) {
+    const auto dir = std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "fuzz" / "corpus" / "gamedata";
+    ASSERT_TRUE(std::filesystem::is_directory(dir)) << dir;
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        SCOPED_TRACE(entry.path().filename().string());
+        EXPECT_EQ(check(text), "");
+        ++files;
+    }
+    EXPECT_GT(files, 0);
+}
+
+TEST(GameDataFuzzReplay, HostileInputs) {
+    const std::string longKey(4000, 'k');
+    std::string manyLines = "gamedata 1\n";
+    for (int i = 0; i < 3000; ++i) manyLines += "tags 1 tag_" + std::to_string(i) + "\n";
+    const std::vector<std::string> inputs = {
+        "",
+        std::string("gamedata 1\0", 11),
+        "gamedata 1\ntags 1 " + longKey + "\nrarity 0 " + longKey + " j_" + longKey + "\n",
+        "gamedata 1\nweights 1\nstreams " + longKey + " " + longKey + " " + longKey + "\n",
+        "gamedata 1\nlink " + longKey + " *1e308 " + longKey + "\n",
+        "gamedata 1\npack 0 %\npack 0.5 %zz\n",
+        manyLines,
+        "gamedata 1\r\n\r\n\xff\xfe\n",
+    };
+    for (const auto& text : inputs) {
+        SCOPED_TRACE(text.substr(0, 60));
+        EXPECT_EQ(check(text), "");
+    }
+}
+
+}  // namespace
