@@ -6,6 +6,7 @@
 #include "game_model/instance.h"
 #include "game_model/pools.h"
 #include "game_model/rng.h"
+#include "game_model/temporary_locks.h"
 
 namespace {
 
@@ -15,34 +16,11 @@ constexpr Item ENHANCED_JOKERS[] = {Golden_Ticket, Steel_Joker, Stone_Joker, Luc
 
 bool isTag(Item item) { return item >= Uncommon_Tag && item <= Economy_Tag; }
 
-// Locks that the replay sets for itself and later gives back. Items the run
-// had locked already are never remembered, so releasing leaves them locked.
-class TempLocks {
-public:
-    TempLocks(Instance& run, bool showman) : run_(run), showman_(showman) {}
-
-    // Locks the item unless Showman is assumed (no item, RETRY, is ever locked).
-    void lock(Item item) {
-        if (showman_ || item == RETRY || run_.locked[item]) return;
-        run_.locked[item] = true;
-        held_.push_back(item);
-    }
-    void release() {
-        for (Item item : held_) run_.locked[item] = false;
-        held_.clear();
-    }
-
-private:
-    Instance& run_;
-    bool showman_;
-    std::vector<Item> held_;
-};
-
 // Up to `within` shop cards of the ante; the locks of one shop window hold
 // for the cards of that window only. `holds` decides a card, `lockable` says
 // which missed cards block the rest of the window.
 template <class Holds, class Lockable>
-bool replayShop(Instance& run, TempLocks& locks, int ante, int within, int slots, Holds holds,
+bool replayShop(Instance& run, TemporaryLocks& locks, int ante, int within, int slots, Holds holds,
                 Lockable lockable) {
     for (int k = 0; k < within; ++k) {
         if (k % slots == 0) locks.release();
@@ -74,7 +52,7 @@ bool FilterProgram::referenceAt(const Condition& condition, int ante, Seed& seed
     for (Item item : FRESH_RUN_LOCKS) run.locked[item] = true;
     if (assumeEnhanced)
         for (Item joker : ENHANCED_JOKERS) run.locked[joker] = false;
-    TempLocks locks(run, assumeShowman);
+    TemporaryLocks locks(run, assumeShowman);
     const int slots = std::max(1, data ? data->shopSlots : GameData::vanilla()->shopSlots);
     auto editionHolds = [&c](Item edition) { return c.editionAny || edition == c.editionItem; };
 

@@ -105,7 +105,7 @@ TEST(Describe, ContentsAreTheRunSimulatorsOnTheBuiltInData) {
         applyFreshLocks(starts);
         Instance bosses(seed);
         Instance legends(seed);
-        TemporaryLocks legendLocks(legends);
+        TemporaryLocks legendLocks(legends, legends.showman);
         std::vector<std::string> legendaries;
         for (int i = 0; i < 2; ++i) {
             Item joker = legends.nextJoker(ItemSource::Soul, 1, true).joker;

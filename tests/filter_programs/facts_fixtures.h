@@ -10,6 +10,7 @@
 #include "filter_programs/filter_program.h"
 #include "game_data/gamedata.h"
 #include "game_model/instance.h"
+#include "game_model/temporary_locks.h"
 #include "game_model/pools.h"
 #include "game_model/rng.h"
 #include "game_model/seed.h"
@@ -59,31 +60,11 @@ inline void applyFreshLocks(Instance& run) {
     for (Item item : FRESH_RUN_LOCKS) run.locked[item] = true;
 }
 
-// Locks the cards drawn in one pack or shop and later gives them back the
-// lock they had before, as the game's no-repeat rule does.
-class TemporaryLocks {
-public:
-    explicit TemporaryLocks(Instance& run) : run_(run) {}
-    void lock(Item item) {
-        if (run_.showman || item == RETRY || run_.locked[item]) return;
-        run_.locked[item] = true;
-        held_.push_back(item);
-    }
-    void release() {
-        for (Item item : held_) run_.locked[item] = false;
-        held_.clear();
-    }
-
-private:
-    Instance& run_;
-    std::vector<Item> held_;
-};
-
 // The first n shop cards of an ante, each shop of `slots` cards never
 // repeating a card of its own.
 inline std::vector<ShopSlot> simulatedShop(Instance& run, int ante, int n, int slots) {
     std::vector<ShopSlot> cards;
-    TemporaryLocks locks(run);
+    TemporaryLocks locks(run, run.showman);
     for (int k = 0; k < n; ++k) {
         if (k % slots == 0) locks.release();
         cards.push_back(run.nextShopItem(ante));
@@ -95,7 +76,7 @@ inline std::vector<ShopSlot> simulatedShop(Instance& run, int ante, int n, int s
 // One Celestial pack: the simulator has no draw of its own for it.
 inline std::vector<Item> simulatedCelestialPack(Instance& run, int size, int ante) {
     std::vector<Item> cards;
-    TemporaryLocks locks(run);
+    TemporaryLocks locks(run, run.showman);
     for (int i = 0; i < size; ++i) {
         cards.push_back(run.nextPlanet(ItemSource::Celestial_Pack, ante, true));
         locks.lock(cards.back());

@@ -6,18 +6,6 @@
 
 namespace {
 
-struct Case {
-    std::string filter;
-    std::string error;  // "" = compiles
-};
-
-void expectErrors(const std::vector<Case>& cases, std::shared_ptr<const GameData> data = nullptr) {
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.filter);
-        EXPECT_EQ(compileError(c.filter, data), c.error);
-    }
-}
-
 const char* const LOCKED_CARD =
     " can't appear in a fresh run (it is locked, or needs something to happen first, like a "
     "Planet's poker hand being played)";

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "filter_programs/filter_program.h"
 #include "game_data/gamedata.h"
@@ -28,6 +29,19 @@ inline std::string compileError(const std::string& filter,
     }
     EXPECT_FALSE(error.empty()) << "a refused program must say why: " << filter;
     return error;
+}
+
+// A filter text and the compiler's error for it ("" = it compiles).
+struct Case {
+    std::string filter;
+    std::string error;
+};
+
+inline void expectErrors(const std::vector<Case>& cases, std::shared_ptr<const GameData> data = nullptr) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.filter);
+        EXPECT_EQ(compileError(c.filter, data), c.error);
+    }
 }
 
 // Compiles a filter text that must compile.

@@ -7,18 +7,6 @@
 
 namespace {
 
-struct Case {
-    std::string filter;
-    std::string error;  // "" = compiles
-};
-
-void expectErrors(const std::vector<Case>& cases, std::shared_ptr<const GameData> data = nullptr) {
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.filter);
-        EXPECT_EQ(compileError(c.filter, data), c.error);
-    }
-}
-
 TEST(FilterLanguage, LinesWordsAndComments) {
     expectErrors({
         {"", ""},

@@ -174,7 +174,7 @@ TEST_F(FactsVsSimulator, LegendariesAndTheirEditions) {
         facts.reset(program.get(), &factsRun);
         // The legendary stream runs through the whole run; the edition stream is per ante.
         Instance run(seed);
-        TemporaryLocks drawn(run);
+        TemporaryLocks drawn(run, run.showman);
         for (int i = 1; i <= 5; ++i) {
             JokerData joker = run.nextJoker(ItemSource::Soul, 1, true);
             ASSERT_EQ(item(facts.legend(i)), joker.joker) << seed.tostring() << " soul " << i;

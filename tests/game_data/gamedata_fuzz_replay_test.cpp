@@ -1,13 +1,11 @@
 // Replays the game-data fuzz corpus and a few hostile inputs through the fuzzer's checks.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "gamedata_fuzz_checks.h"
+#include "support/fuzz_corpus.h"
 
 namespace {
 
@@ -16,17 +14,12 @@ std::string check(const std::string& text) {
 }
 
 TEST(GameDataFuzzReplay, Corpus) {
-    const auto dir = std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "fuzz" / "corpus" / "gamedata";
-    ASSERT_TRUE(std::filesystem::is_directory(dir)) << dir;
-    int files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        SCOPED_TRACE(entry.path().filename().string());
-        EXPECT_EQ(check(text), "");
-        ++files;
+    const auto corpus = fuzzCorpus("gamedata");
+    ASSERT_FALSE(corpus.empty()) << "no corpus for gamedata";
+    for (const auto& [name, bytes] : corpus) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(check(bytes), "");
     }
-    EXPECT_GT(files, 0);
 }
 
 TEST(GameDataFuzzReplay, HostileInputs) {

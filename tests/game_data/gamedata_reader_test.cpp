@@ -10,20 +10,11 @@
 
 #include "game_data/gamedata.h"
 #include "gamedata_checks.h"
+#include "gamedata_test_helpers.h"
 
 namespace {
 
 using namespace std::string_literals;
-
-std::shared_ptr<const GameData> read(const std::string& text) {
-    std::string error;
-    auto g = GameData::parse(text, error);
-    EXPECT_TRUE(g) << error << "\nin:\n" << text;
-    if (g) {
-        EXPECT_EQ(brokenInvariant(*g, true), "");
-    }
-    return g;
-}
 
 std::string failure(const std::string& text) {
     std::string error = "untouched";
@@ -183,7 +174,7 @@ TEST(GameDataReader, ErrorTextIsLeftAloneOnSuccess) {
 }
 
 TEST(GameDataReader, HeaderAloneGivesTheStartingValues) {
-    auto g = read("gamedata 1");
+    auto g = readValid("gamedata 1");
     ASSERT_TRUE(g);
     EXPECT_EQ(g->keys, (std::vector<std::string>{"c_soul", "c_black_hole"}));
     EXPECT_FALSE(g->soul);
@@ -205,7 +196,7 @@ TEST(GameDataReader, CommentsBlankLinesAndCarriageReturns) {
     EXPECT_EQ(failure("# first\r\n\r\n  # indented comment\r\n\tgamedata\t1 \r\n"
                       "pad 0 # not a comment\r\n"),
               malformed(5, "pad"));
-    auto h = read("%23 escaped comment\ngamedata 1\r\npad 0\r\nsoul 1\r");
+    auto h = readValid("%23 escaped comment\ngamedata 1\r\npad 0\r\nsoul 1\r");
     ASSERT_TRUE(h);
     EXPECT_FALSE(h->pad);
     EXPECT_TRUE(h->soul);
@@ -213,12 +204,12 @@ TEST(GameDataReader, CommentsBlankLinesAndCarriageReturns) {
 
 TEST(GameDataReader, CountsAcceptEveryWayOfWritingAWholeNumber) {
     for (const char* one : {"1", "1.0", "1e0", "+1", "0x1", "0x1p0", "10e-1"}) {
-        auto g = read(H + "soul " + one + "\nraritypolls " + one + "\n");
+        auto g = readValid(H + "soul " + one + "\nraritypolls " + one + "\n");
         ASSERT_TRUE(g) << one;
         EXPECT_TRUE(g->soul) << one;
         EXPECT_EQ(g->rarityPolls, 1) << one;
     }
-    auto g = read(H + "pad -0\nshop 0x1p-3 1e-400 8\n");
+    auto g = readValid(H + "pad -0\nshop 0x1p-3 1e-400 8\n");
     ASSERT_TRUE(g);
     EXPECT_FALSE(g->pad);
     EXPECT_EQ(g->shopTotalRate, 0.125);
@@ -227,7 +218,7 @@ TEST(GameDataReader, CountsAcceptEveryWayOfWritingAWholeNumber) {
 }
 
 TEST(GameDataReader, ListsWithWeightsPlaceholdersAndSuffixes) {
-    auto g = read(H + "tags 1 tag_charm *5 tag_double - tag_boss!\n");
+    auto g = readValid(H + "tags 1 tag_charm *5 tag_double - tag_boss!\n");
     ASSERT_TRUE(g);
     const auto& t = g->tags[1];
     ASSERT_EQ(t.size(), 4u);
@@ -249,7 +240,7 @@ TEST(GameDataReader, ListsWithWeightsPlaceholdersAndSuffixes) {
 }
 
 TEST(GameDataReader, WordsThatLookLikeWeightsButAreKeys) {
-    auto g = read(H + "cards Tarot *-1 * c_fool? c_x?! %2A5 *0x1p1 c_y *nan c_z\n");
+    auto g = readValid(H + "cards Tarot *-1 * c_fool? c_x?! %2A5 *0x1p1 c_y *nan c_z\n");
     ASSERT_TRUE(g);
     const auto& l = g->cards[0];
     ASSERT_EQ(l.size(), 8u);
@@ -269,14 +260,14 @@ TEST(GameDataReader, WordsThatLookLikeWeightsButAreKeys) {
     EXPECT_EQ(g->keyOf(l[7].id), "c_z");
     EXPECT_EQ(l[7].weight, 2);
     // A weight word whose digits are escaped is no weight word either.
-    auto h = read(H + "cards Planet *%35 c_a\n");
+    auto h = readValid(H + "cards Planet *%35 c_a\n");
     ASSERT_TRUE(h);
     EXPECT_EQ(h->keyOf(h->cards[1][0].id), "*5");
     EXPECT_EQ(h->cards[1][1].weight, 10);
 }
 
 TEST(GameDataReader, ReplacingAndAppendingRecords) {
-    auto g = read(H +
+    auto g = readValid(H +
                   "tags 2 a b\ntags 2 c\ncards Spectral x\ncards Spectral y z\n"
                   "packlist p1 p2\npacklist p3\nlegendary L1 j_a\nlegendary L2 j_b\n"
                   "voucher v1 1 0\nvoucher v2 0 1 v1\nboss b1 -\nboss b2 81 *2.5\n"
@@ -304,7 +295,7 @@ TEST(GameDataReader, ReplacingAndAppendingRecords) {
 }
 
 TEST(GameDataReader, VoucherWeightsAndRequiredKeysTakenWhole) {
-    auto g = read(H + "voucher v_a 1 0 *3 v_telescope\nvoucher v_b 0 0 - x! *1 *2 y?\n");
+    auto g = readValid(H + "voucher v_a 1 0 *3 v_telescope\nvoucher v_b 0 0 - x! *1 *2 y?\n");
     ASSERT_TRUE(g);
     const auto& a = g->vouchers[0];
     EXPECT_TRUE(a.unlockedAtStart);
@@ -319,7 +310,7 @@ TEST(GameDataReader, VoucherWeightsAndRequiredKeysTakenWhole) {
 
 TEST(GameDataReader, BossAntesAndWeight) {
     EXPECT_EQ(failure(H + "boss bl_c -!\n"), at(2, "expected: boss <key> <antes as digits, or ->"));
-    auto h = read(H + "boss bl_a 31 *2.5\nboss bl_b 8881\nboss - -\n");
+    auto h = readValid(H + "boss bl_a 31 *2.5\nboss bl_b 8881\nboss - -\n");
     ASSERT_TRUE(h);
     EXPECT_EQ(h->bosses[0].anteMask, 0x0Au);
     EXPECT_EQ(h->bosses[0].weight, 2.5);
@@ -329,7 +320,7 @@ TEST(GameDataReader, BossAntesAndWeight) {
 }
 
 TEST(GameDataReader, StepTables) {
-    auto g = read(H +
+    auto g = readValid(H +
                   "pack 0 p_a\npack 0.25 p_b\npack 0.9999999999999999 p_c\n"
                   "rarity 0 Joker1 j_a\nrarity 0.5 Joker2\nrarity 0.75 Joker%203 j_b?\n"
                   "edition 0.5 e_foil\nedition 0.75 -\nedition 0.8 e_x!\n");
@@ -348,7 +339,7 @@ TEST(GameDataReader, StepTables) {
 }
 
 TEST(GameDataReader, ShopAndModSouls) {
-    auto g = read(H +
+    auto g = readValid(H +
                   "shop 40 40 8\nshoprates 1 0 2.5 0\n"
                   "modsoul m_a 0 0 Spectral Spectral\nmodsoul m_b 1 1 Planet Tarot\n");
     ASSERT_TRUE(g);
@@ -367,7 +358,7 @@ TEST(GameDataReader, ShopAndModSouls) {
 }
 
 TEST(GameDataReader, WeightsModeRecords) {
-    auto g = read(H +
+    auto g = readValid(H +
                   "weights 1\nstreams s%20one two three\nvouchersperante 2\n"
                   "shoptype Joker 20\nshoptype Tarot 4 *2 c_fool c_magician?\n"
                   "link j_a j_b *0 j_c? -\nlink j_a j_d\nlink c_soul\n");
@@ -395,7 +386,7 @@ TEST(GameDataReader, WeightsModeRecords) {
 }
 
 TEST(GameDataReader, SoulKeysKeepTheIdsTheTextGaveThem) {
-    auto g = read(H + "cards Spectral c_black_hole c_soul c_x\n");
+    auto g = readValid(H + "cards Spectral c_black_hole c_soul c_x\n");
     ASSERT_TRUE(g);
     EXPECT_EQ(g->idOf("c_black_hole"), 0);
     EXPECT_EQ(g->idOf("c_soul"), 1);

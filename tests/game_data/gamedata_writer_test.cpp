@@ -10,6 +10,7 @@
 
 #include "game_data/gamedata.h"
 #include "gamedata_checks.h"
+#include "gamedata_test_helpers.h"
 
 namespace {
 
@@ -23,16 +24,6 @@ std::vector<std::string> linesOf(const std::string& text) {
 bool hasLine(const std::string& text, const std::string& line) {
     auto lines = linesOf(text);
     return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
-std::shared_ptr<const GameData> readBack(const std::string& text) {
-    std::string error;
-    auto g = GameData::parse(text, error);
-    EXPECT_TRUE(g) << error << "\nin:\n" << text;
-    if (g) {
-        EXPECT_EQ(brokenInvariant(*g, true), "");
-    }
-    return g;
 }
 
 std::vector<GameData::Entry> entries(GameData& g, const std::vector<std::string>& keys,
@@ -107,7 +98,7 @@ TEST(GameDataWriter, NumbersKeysAndNamesAreWrittenSoTheyReadBack) {
     EXPECT_TRUE(hasLine(text, "shoprates 0 0 0 0.33333333333333331")) << text;
     EXPECT_TRUE(hasLine(text, "legendary with%20space%25")) << text;
     EXPECT_TRUE(hasLine(text, "modsoul m%20y 0.0030000000000000001 1 Tarot Spectral")) << text;
-    auto back = readBack(text);
+    auto back = readValid(text);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->shopTotalRate, 0.1 + 0.2);
     EXPECT_EQ(back->shopJokerRate, 1e-300);
@@ -151,7 +142,7 @@ TEST(GameDataWriter, BuiltinTextHasTheRecordsInOrder) {
 
 TEST(GameDataWriter, BuiltinTablesReadBackUpToTheirIds) {
     auto builtin = GameData::vanilla();
-    auto back = readBack(builtin->toText());
+    auto back = readValid(builtin->toText());
     ASSERT_TRUE(back);
     EXPECT_EQ(dumpByKeys(*back), dumpByKeys(*builtin));
     std::vector<std::string> a = builtin->keys, b = back->keys;
@@ -199,10 +190,10 @@ link c_a p_c
 )";
 
 TEST(GameDataWriter, WeightsModeTablesReadBackUpToTheirIds) {
-    auto first = readBack(WEIGHTS_FIXTURE);
+    auto first = readValid(WEIGHTS_FIXTURE);
     ASSERT_TRUE(first);
     std::string text = first->toText();
-    auto second = readBack(text);
+    auto second = readValid(text);
     ASSERT_TRUE(second);
     EXPECT_EQ(dumpByKeys(*second), dumpByKeys(*first)) << text;
     EXPECT_EQ(second->toText(), text);
@@ -211,7 +202,7 @@ TEST(GameDataWriter, WeightsModeTablesReadBackUpToTheirIds) {
 TEST(GameDataWriter, WeightsOnlyRecordsAreLostOutsideWeightsMode) {
     std::string fixture = WEIGHTS_FIXTURE;
     fixture.replace(fixture.find("weights 1"), 9, "weights 0");
-    auto first = readBack(fixture);
+    auto first = readValid(fixture);
     ASSERT_TRUE(first);
     std::string text = first->toText();
     for (const char* kw : {"weights", "streams", "vouchersperante", "packlist", "shoptype", "link"})
@@ -219,7 +210,7 @@ TEST(GameDataWriter, WeightsOnlyRecordsAreLostOutsideWeightsMode) {
                      text.find(std::string("\n") + kw + " ") != std::string::npos)
             << kw;
     EXPECT_EQ(text.find('*'), std::string::npos);
-    auto second = readBack(text);
+    auto second = readValid(text);
     ASSERT_TRUE(second);
     const GameData defaults;
     EXPECT_EQ(second->streams, defaults.streams);
@@ -253,7 +244,7 @@ TEST(GameDataWriter, WhatATextCannotCarryBack) {
     g.raritySteps.ids = {0, 0};
     g.rarityPools = {{"P0", {{g.intern("j_a"), 0, 10}}}, {"P1", {}}};
     g.intern("unused");
-    auto back = readBack(g.toText());
+    auto back = readValid(g.toText());
     ASSERT_TRUE(back);
     EXPECT_EQ(back->editionSteps.ids[0], -1);
     EXPECT_EQ(back->keyOf(back->editionSteps.ids[1]), "e_half");

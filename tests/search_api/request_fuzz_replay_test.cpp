@@ -1,13 +1,11 @@
 // Replays the request-path fuzz corpus and a few hostile inputs through the fuzzer's checks.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "search_api/request_fuzz_checks.h"
+#include "support/fuzz_corpus.h"
 
 namespace {
 
@@ -27,17 +25,12 @@ std::string input(std::vector<uint8_t> header, const std::vector<std::string>& t
 }
 
 TEST(RequestFuzzReplay, Corpus) {
-    const auto dir = std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "fuzz" / "corpus" / "request";
-    ASSERT_TRUE(std::filesystem::is_directory(dir)) << dir;
-    int files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        SCOPED_TRACE(entry.path().filename().string());
+    const auto corpus = fuzzCorpus("request");
+    ASSERT_FALSE(corpus.empty()) << "no corpus for request";
+    for (const auto& [name, bytes] : corpus) {
+        SCOPED_TRACE(name);
         EXPECT_EQ(check(bytes), "");
-        ++files;
     }
-    EXPECT_GT(files, 0);
 }
 
 TEST(RequestFuzzReplay, HostileInputs) {
