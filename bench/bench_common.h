@@ -49,17 +49,33 @@ inline int64_t scanAll(const FilterConfig& config, const Prefilter* prefilter, i
     return matches;
 }
 
+// Scans count positions from first in one scanRangeEach call that goes on
+// past every match, so the scan never restarts; returns the number of matches.
+inline int64_t scanEach(const FilterConfig& config, const Prefilter* prefilter, int64_t first, int64_t count) {
+    static const std::atomic<bool> never{false};
+    std::atomic<uint64_t> progress{0};
+    int64_t matches = 0;
+    auto count1 = [](int64_t, void* context) {
+        ++*static_cast<int64_t*>(context);
+        return true;
+    };
+    scanRangeEach(config, prefilter, first, count, never, progress, count1, &matches);
+    return matches;
+}
+
 // A counter that shows the time per seed.
 inline benchmark::Counter nsPerSeed(double seeds) {
     return benchmark::Counter(seeds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// Runs scanAll over consecutive chunks, one per iteration; items are seeds.
-inline void scanChunks(benchmark::State& state, const FilterConfig& config, const Prefilter* prefilter) {
+// Runs scanAll (or scanEach) over consecutive chunks, one per iteration; items are seeds.
+// With restart false, each chunk is one scanEach instead.
+inline void scanChunks(benchmark::State& state, const FilterConfig& config, const Prefilter* prefilter,
+                       bool restart = true) {
     int64_t first = firstPosition();
     int64_t matches = 0;
     for (auto _ : state) {
-        matches += scanAll(config, prefilter, first, CHUNK);
+        matches += restart ? scanAll(config, prefilter, first, CHUNK) : scanEach(config, prefilter, first, CHUNK);
         first += CHUNK;
     }
     const double seeds = static_cast<double>(state.iterations()) * CHUNK;

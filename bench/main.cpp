@@ -39,6 +39,10 @@ public:
                         "ns/seed (%5.1f M/s, %5.1fx naive, %.2f of verdicts)\n",
                         label.c_str(), alone * 1e9, 1e-6 / alone, naive > 0 ? naive / alone : 0.0, scan * 1e9,
                         1e-6 / scan, naive > 0 ? naive / scan : 0.0, alone / scan);
+            const double each = counter("BM_PrefilterSearch" + arg, "ns/seed");
+            if (each > 0)
+                std::printf("  %-19s every match, no restart: %6.1f ns/seed (%5.1f M/s, %.2f of verdicts)\n", "",
+                            each * 1e9, 1e-6 / each, alone / each);
         }
         const double one = counter("BM_SearchRate/1/iterations:4/manual_time", "seeds/s");
         for (const char* w : {"1", "2", "4", "0"}) {

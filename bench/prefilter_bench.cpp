@@ -73,6 +73,15 @@ void BM_PrefilterScan(benchmark::State& state) {
     state.SetLabel(VARIANT_NAMES[state.range(0)]);
 }
 
+// Benchmark 1 as a search for every match runs it: one scanRangeEach per
+// chunk, every survivor fully checked, no restart at a match.
+void BM_PrefilterSearch(benchmark::State& state) {
+    const FilterConfig config = criteria(static_cast<int>(state.range(0)));
+    const Prefilter prefilter(config);
+    bench::scanChunks(state, config, &prefilter, false);
+    state.SetLabel(VARIANT_NAMES[state.range(0)]);
+}
+
 // The prefilter's verdicts alone, as scanRange asks for them, without the
 // full checks of the survivors.
 void BM_PrefilterVerdicts(benchmark::State& state) {
@@ -99,4 +108,5 @@ void BM_PrefilterVerdicts(benchmark::State& state) {
 
 BENCHMARK(BM_NaiveTagReference)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrefilterScan)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrefilterSearch)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrefilterVerdicts)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);

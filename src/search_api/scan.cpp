@@ -1,6 +1,7 @@
 // The range scan: consecutive positions through the Prefilter (when it has
 // checks) and the full check, with progress counted in batches.
 #include <algorithm>
+#include <cstring>
 
 #include "game_model/instance.h"
 #include "search_api/legacy_filter.h"
@@ -21,11 +22,10 @@ struct FullCheck {
     }
 };
 
-// Makes a run a fresh run of its seed's current position: only what a check
-// can change is reset; the matcher writes only stream states, zarnithFilter
-// works on a copy.
-void resetRun(Instance& run, Seed& seed) {
-    run.hashedSeed = seed.pseudohash(0);
+// Makes a run a fresh run of its seed's current position, all but the seed's
+// hash: only what a check can change is reset; the matcher writes only stream
+// states, zarnithFilter works on a copy.
+void clearRun(Instance& run) {
     run.deck = Red_Deck;
     run.stake = White_Stake;
     run.showman = false;
@@ -36,9 +36,9 @@ void resetRun(Instance& run, Seed& seed) {
     run.generatedFirstPack = false;
 }
 
-void advanceRun(Instance& run, Seed& seed) {
-    seed.next();
-    resetRun(run, seed);
+void resetRun(Instance& run, Seed& seed) {
+    run.hashedSeed = seed.pseudohash(0);
+    clearRun(run);
 }
 
 // Moves a seed forward to the target position; within a run of 8-character
@@ -83,8 +83,12 @@ private:
 static_assert(PROGRESS_BATCH % Prefilter::MAX_STRETCH == 0 && Prefilter::MAX_STRETCH % Prefilter::MAX_LANES == 0,
               "stretches gather progress where batches of eight would");
 
+// Whether a scan stops at a match: always without a sink.
+bool stopsAt(int64_t position, MatchSink onMatch, void* context) { return !onMatch || !onMatch(position, context); }
+
 int64_t scanBatches(const FullCheck& check, const Prefilter& prefilter, int64_t first, int64_t count,
-                    const std::atomic<bool>& stop, std::atomic<uint64_t>& progress) {
+                    const std::atomic<bool>& stop, std::atomic<uint64_t>& progress, MatchSink onMatch,
+                    void* context) {
     Seed walker(first);
     Prefilter::Stretch scratch;
     bool pass[Prefilter::MAX_STRETCH];
@@ -104,7 +108,7 @@ int64_t scanBatches(const FullCheck& check, const Prefilter& prefilter, int64_t 
         prefilter.runStretch(walker, n, pass, scratch);
         for (int i = 0; i < n; ++i) {
             if (!pass[i]) continue;
-            if (check(survivors.at(first + done + i))) {
+            if (check(survivors.at(first + done + i)) && stopsAt(first + done + i, onMatch, context)) {
                 progress.fetch_add(pending + static_cast<uint64_t>(i), std::memory_order_relaxed);
                 return first + done + i;
             }
@@ -118,25 +122,122 @@ int64_t scanBatches(const FullCheck& check, const Prefilter& prefilter, int64_t 
     }
 }
 
+// The start states of the streams a check opens first, for several
+// consecutive seeds at once. Checks open the same first streams seed after
+// seed, and each start state is a chain of dependent hash steps, one per key
+// character; computed for several seeds side by side the chains overlap. The
+// keys are those the latest check created first; a primed state is the one
+// Instance::node_ref would create, so a key that goes unused costs time, never
+// a result.
+class StreamPrimer {
+public:
+    static constexpr int PRIMED = 8;
+    static constexpr int MAX_KEYS = 4;
+
+    explicit StreamPrimer(int64_t first) : ahead_(static_cast<long long>(first)) {}
+
+    // Learns the keys to prime from a checked run: the primed keys whose
+    // stream moved, then the keys the check created, in the order it did.
+    void learn(const Instance& run, int slot) {
+        int kept = 0;
+        for (int k = 0; k < keys_ && k < run.nodeCount; ++k) {
+            if (run.nodes[k].state == states_[k][slot]) continue;  // not drawn from
+            keep(kept++, run.nodes[k]);
+        }
+        for (int k = keys_; k < run.nodeCount && kept < MAX_KEYS; ++k) keep(kept++, run.nodes[k]);
+        learned_ = kept;
+    }
+
+    // The states of the next `count` positions (at most PRIMED): the walker
+    // moves on in step with the scan's own seed.
+    void prime(int count) {
+        keys_ = learned_;
+        for (int k = 0; k < keys_; ++k) {
+            keyLength_[k] = learnedLength_[k];
+            std::memcpy(key_[k], learnedKey_[k], static_cast<size_t>(keyLength_[k]));
+        }
+        for (int i = 0; i < count; ++i) {
+            hashed_[i] = ahead_.pseudohash(0);
+            for (int k = 0; k < keys_; ++k) states_[k][i] = ahead_.pseudohash(keyLength_[k]);
+            ahead_.next();
+        }
+        for (int k = 0; k < keys_; ++k) {
+            double* state = states_[k];
+            for (int j = keyLength_[k]; j >= 1; --j) {
+                const char ch = key_[k][j - 1];
+                for (int i = 0; i < count; ++i) state[i] = pseudostep(ch, j, state[i]);
+            }
+        }
+    }
+
+    // Puts the seed hash and the states of the i-th primed position into its
+    // run, cleared by clearRun.
+    void fill(Instance& run, int i) const {
+        run.hashedSeed = hashed_[i];
+        for (int k = 0; k < keys_; ++k) {
+            Instance::Node& node = run.nodes[k];
+            node.state = states_[k][i];
+            node.keyLength = static_cast<uint8_t>(keyLength_[k]);
+            std::memcpy(node.key, key_[k], static_cast<size_t>(keyLength_[k]));
+        }
+        run.nodeCount = keys_;
+    }
+
+private:
+    void keep(int k, const Instance::Node& node) {
+        learnedLength_[k] = node.keyLength;
+        std::memcpy(learnedKey_[k], node.key, node.keyLength);
+    }
+
+    Seed ahead_;
+    int keys_ = 0;     // keys primed in the current group
+    int learned_ = 0;  // keys to prime in the next group
+    int keyLength_[MAX_KEYS] = {};
+    char key_[MAX_KEYS][Instance::NODE_KEY_CAPACITY] = {};
+    int learnedLength_[MAX_KEYS] = {};
+    char learnedKey_[MAX_KEYS][Instance::NODE_KEY_CAPACITY] = {};
+    double states_[MAX_KEYS][PRIMED] = {};
+    double hashed_[PRIMED] = {};
+};
+
 int64_t scanPlain(const FullCheck& check, int64_t first, int64_t count, const std::atomic<bool>& stop,
-                  std::atomic<uint64_t>& progress) {
+                  std::atomic<uint64_t>& progress, MatchSink onMatch, void* context) {
     Seed seed(first);
     Instance run(seed);
+    StreamPrimer primer(first);
+    // Fixed criteria check a copy of the run, whose streams the primer never
+    // sees: only programs learn their keys.
+    const bool priming = check.programOnly;
     uint64_t pending = 0;
+    int primed = 0;  // primed positions of the current group
+    int slot = 0;    // the current position's place in it
     for (int64_t i = 0; i < count; ++i) {
         if (stop.load(std::memory_order_relaxed)) {
             progress.fetch_add(pending, std::memory_order_relaxed);
             return -1;
         }
-        if (check(run)) {
+        if (priming) {
+            if (slot == primed) {
+                primed = static_cast<int>(std::min<int64_t>(StreamPrimer::PRIMED, count - i));
+                primer.prime(primed);
+                slot = 0;
+            }
+            primer.fill(run, slot++);
+        }
+        if (check(run) && stopsAt(first + i, onMatch, context)) {
             progress.fetch_add(pending, std::memory_order_relaxed);
             return first + i;
         }
+        if (priming) primer.learn(run, slot - 1);
         if (++pending == PROGRESS_BATCH) {
             progress.fetch_add(PROGRESS_BATCH, std::memory_order_relaxed);
             pending = 0;
         }
-        advanceRun(run, seed);
+        seed.next();
+        if (priming)
+            clearRun(run);
+        else
+            resetRun(run, seed);
     }
     progress.fetch_add(pending, std::memory_order_relaxed);
     return -1;
@@ -144,10 +245,16 @@ int64_t scanPlain(const FullCheck& check, int64_t first, int64_t count, const st
 
 }  // namespace
 
-int64_t scanRange(const FilterConfig& config, const Prefilter* prefilter, int64_t first, int64_t count,
-                  const std::atomic<bool>& stop, std::atomic<uint64_t>& progress) {
+int64_t scanRangeEach(const FilterConfig& config, const Prefilter* prefilter, int64_t first, int64_t count,
+                      const std::atomic<bool>& stop, std::atomic<uint64_t>& progress, MatchSink onMatch,
+                      void* context) {
     const FullCheck check(config);
     if (prefilter && !prefilter->checks.empty())
-        return scanBatches(check, *prefilter, first, count, stop, progress);
-    return scanPlain(check, first, count, stop, progress);
+        return scanBatches(check, *prefilter, first, count, stop, progress, onMatch, context);
+    return scanPlain(check, first, count, stop, progress, onMatch, context);
+}
+
+int64_t scanRange(const FilterConfig& config, const Prefilter* prefilter, int64_t first, int64_t count,
+                  const std::atomic<bool>& stop, std::atomic<uint64_t>& progress) {
+    return scanRangeEach(config, prefilter, first, count, stop, progress, nullptr, nullptr);
 }

@@ -34,6 +34,17 @@ int defaultWorkerCount();
 int64_t scanRange(const FilterConfig& config, const Prefilter* prefilter, int64_t first, int64_t count,
                   const std::atomic<bool>& stop, std::atomic<uint64_t>& progress);
 
+// Called with each matching position of scanRangeEach; true goes on scanning.
+using MatchSink = bool (*)(int64_t position, void* context);
+
+// scanRange that hands every matching position to onMatch and goes on past it
+// while onMatch returns true (a search for every match, as the benchmarks
+// measure it); returns the position at which onMatch said stop, else -1.
+// Progress counts every position scanned, as scanRange's does.
+int64_t scanRangeEach(const FilterConfig& config, const Prefilter* prefilter, int64_t first, int64_t count,
+                      const std::atomic<bool>& stop, std::atomic<uint64_t>& progress, MatchSink onMatch,
+                      void* context);
+
 struct zn_job {
     FilterConfig config;
     int64_t startId = 1;

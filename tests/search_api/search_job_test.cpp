@@ -3,7 +3,10 @@
 
 #include <atomic>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "filter_programs/filter_program.h"
 #include "game_model/instance.h"
 #include "search_api/legacy_filter.h"
 #include "search_api/search_job.h"
@@ -79,6 +82,77 @@ TEST(ScanRange, BatchAndPlainPathsFindTheFirstMatch) {
         const uint64_t examined = expected < 0 ? count : static_cast<uint64_t>(expected - first);
         EXPECT_EQ(batchProgress.load(), examined);
         EXPECT_EQ(plainProgress.load(), examined);
+    }
+}
+
+// Every position whose fresh run the config matches, one run per seed.
+std::vector<int64_t> everyMatch(const FilterConfig& config, int64_t first, int64_t count) {
+    std::vector<int64_t> found;
+    Seed seed(static_cast<long long>(first));
+    for (int64_t p = first; p < first + count; ++p, seed.next()) {
+        const bool match = config.program && !config.hasFixedCriteria() ? config.program->matches(seed)
+                                                                        : zarnithFilter(Instance(seed), config) > 0;
+        if (match) found.push_back(p);
+    }
+    return found;
+}
+
+bool collect(int64_t position, void* context) {
+    static_cast<std::vector<int64_t>*>(context)->push_back(position);
+    return true;
+}
+
+// The plain path computes the first streams of several seeds ahead and the
+// matcher draws shop streams ahead; neither may change a verdict, whatever
+// keys the previous seeds opened.
+TEST(ScanRangeEach, ReportsEveryMatchOfTheFreshRuns) {
+    const char* const programs[] = {
+        "soul legendary=j_perkeo ante=1",
+        "joker j_blueprint within=10 ante=1-2",
+        "boss bl_club ante=2; voucher v_grabber ante=1; tag tag_double blind=big ante=1; "
+        "joker j_egg from=buffoon packs=2 ante=1",
+        "tag tag_charm ante=1",
+        "joker j_joker within=4 ante=1; card c_mercury from=shop within=6 ante=1-2",
+        "joker j_blueprint edition=e_foil within=12 ante=2",
+    };
+    for (const char* text : programs) {
+        std::string error;
+        FilterConfig config;
+        config.program = FilterProgram::parse(text, error, nullptr);
+        ASSERT_TRUE(config.program) << text << ": " << error;
+        for (int64_t first : {int64_t{1}, static_cast<int64_t>(Seed(std::string("1111A111")).getID())}) {
+            const int64_t count = 2500;
+            std::vector<int64_t> found;
+            std::atomic<bool> stop{false};
+            std::atomic<uint64_t> progress{0};
+            EXPECT_EQ(scanRangeEach(config, nullptr, first, count, stop, progress, collect, &found), -1);
+            EXPECT_EQ(found, everyMatch(config, first, count)) << text;
+            EXPECT_EQ(progress.load(), static_cast<uint64_t>(count));
+        }
+    }
+}
+
+TEST(ScanRangeEach, FixedCriteriaOnBothPathsAndTheStopAtAMatch) {
+    FilterConfig config;
+    config.tag = Charm_Tag;
+    Prefilter prefilter(config);
+    const int64_t first = 77777;
+    const int64_t count = 3000;
+    const std::vector<int64_t> expected = everyMatch(config, first, count);
+    ASSERT_GT(expected.size(), 2u);
+    for (const Prefilter* path : {static_cast<const Prefilter*>(&prefilter), static_cast<const Prefilter*>(nullptr)}) {
+        std::vector<int64_t> found;
+        std::atomic<bool> stop{false};
+        std::atomic<uint64_t> progress{0};
+        EXPECT_EQ(scanRangeEach(config, path, first, count, stop, progress, collect, &found), -1);
+        EXPECT_EQ(found, expected);
+        EXPECT_EQ(progress.load(), static_cast<uint64_t>(count));
+        // A sink that says stop ends the scan there, as scanRange does.
+        auto stopAtSecond = [](int64_t, void* context) { return ++*static_cast<int*>(context) < 2; };
+        int seen = 0;
+        std::atomic<uint64_t> stopped{0};
+        EXPECT_EQ(scanRangeEach(config, path, first, count, stop, stopped, stopAtSecond, &seen), expected[1]);
+        EXPECT_EQ(stopped.load(), static_cast<uint64_t>(expected[1] - first));
     }
 }
 
