@@ -316,14 +316,15 @@ TEST(Stress, HostThreadsDriveSearchesInRandomOrder) {
     EXPECT_GT(totals.cancelled.load(), 0);
     EXPECT_GT(totals.oneSeedCalls.load(), 0);
     EXPECT_GT(totals.failingCalls.load(), 0);
-    // No worker outlives its handle: the process is back to its own threads.
+    // No worker outlives its handle: the process has no more threads than
+    // before (an emulator's own helper threads may come and go meanwhile).
     if (threadsBefore > 0) {
         int after = threadCount();
-        for (int i = 0; i < 200 && after != threadsBefore; ++i) {
+        for (int i = 0; i < 200 && after > threadsBefore; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
             after = threadCount();
         }
-        EXPECT_EQ(after, threadsBefore);
+        EXPECT_LE(after, threadsBefore);
     }
 }
 
