@@ -33,7 +33,8 @@ inline auto luaRandomDecide(double seed, F decide) -> decltype(decide(0.0)) {
 
 // Whether one soul draw on the node lies above 0.997.
 inline bool soulDraw(const Instance& instance, double& state) {
-    return luaRandomDecide(stepNode(state, instance.hashedSeed), [](double r) { return r > 0.997; });
+    static const TopByteTable SOUL_DECISION([](double r) { return r > 0.997; });
+    return decideFirstDraw(stepNode(state, instance.hashedSeed), SOUL_DECISION, [](double r) { return r > 0.997; });
 }
 
 // The position that a value x takes in a step table: the largest i >= 1 whose
@@ -45,13 +46,35 @@ inline int32_t stepPosition(const GameData::Steps& steps, double x) {
     return static_cast<int32_t>(above - t.begin()) - 1;
 }
 
+// The positions of a step table tabulated over the first draw's top 8 bits.
+inline TopByteTable stepDecision(const GameData::Steps& steps) {
+    return TopByteTable([&steps](double r) { return stepPosition(steps, r); });
+}
+
 // One draw on a node over a step table, giving the id of its step; an empty
-// table gives -1 without advancing the node.
-inline int32_t stepDraw(const Instance& instance, double* node, const GameData::Steps& steps) {
+// table gives -1 without advancing the node. `decision` is stepDecision(steps).
+inline int32_t stepDraw(const Instance& instance, double* node, const GameData::Steps& steps,
+                        const TopByteTable& decision) {
     if (steps.ids.empty()) return -1;
     double v = stepNode(*node, instance.hashedSeed);
-    int32_t p = luaRandomDecide(v, [&steps](double r) { return stepPosition(steps, r); });
+    int32_t p = decideFirstDraw(v, decision, [&steps](double r) { return stepPosition(steps, r); });
     return steps.ids[static_cast<size_t>(p)];
+}
+
+// The type of a shop card for y = draw x total: 0 joker, 1 Tarot, 2 Planet,
+// 3 playing card, 4 Spectral, 5 no card (the total may exceed the rates).
+inline int shopCardType(const GameData& data, double y) {
+    const double c0 = data.shopJokerRate;
+    const double c1 = c0 + data.shopRates[0];
+    const double c2 = c1 + data.shopRates[1];
+    const double c3 = c2 + data.shopRates[2];
+    const double c4 = c3 + data.shopRates[3];
+    if (y < c0) return 0;
+    if (y < c1) return 1;
+    if (y < c2) return 2;
+    if (y < c3) return 3;
+    if (y < c4) return 4;
+    return 5;
 }
 
 // A uniform choice from an id list whose -1 entries cannot be drawn.

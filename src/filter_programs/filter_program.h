@@ -11,6 +11,7 @@
 
 #include "game_data/gamedata.h"
 #include "game_model/items.h"
+#include "game_model/util.h"
 
 class Instance;
 class Seed;
@@ -104,6 +105,9 @@ public:
     PerAnte<int32_t> buffoonPacks{};
     PerAnte<std::array<int32_t, 4>> cardPackSize{};  // by pack kind 1..3
     PerAnte<std::array<bool, 3>> shopCardNeeded{};   // by card kind 0..2
+    // The ante's card-type, rarity and edition streams are apart from each
+    // other and from every pick stream, so their draws may be taken ahead.
+    PerAnte<bool> shopDrawsAhead{};
     PerAnte<std::vector<uint8_t>> buffoonRarityNeeded;
     PerAnte<bool> buffoonEditionNeeded{};
     PerAnte<uint8_t> soulPackKind{};                 // 0 none, 1 Arcana, 2 Spectral
@@ -152,6 +156,16 @@ public:
     PerAnte<std::string> weightShopKey;
     PerAnte<std::string> weightSoulKey;
 
+    // The game data's monotone draws tabulated over the first number's top
+    // 8 bits (see TopByteTable), filled by resolve.
+    TopByteTable rarityDecision;
+    TopByteTable editionDecision;
+    TopByteTable packDecision;
+    TopByteTable shopTypeDecision;
+    // Per ante, bit i: boss i may be drawn there; all zero for lists of more
+    // than 64 bosses.
+    PerAnte<uint64_t> bossEligible{};
+
     // Compiles a filter text against the game data (null: the built-in
     // tables). On failure returns null and sets error to the one message; on
     // success error is left as it was.
@@ -162,6 +176,8 @@ public:
     // plan flags. Needs `data` and the final `assumeEnhanced`.
     void resolve();
     WPool makePool(const std::vector<GameData::Entry>& list, bool withIndex) const;
+    // Whether the ante's shop streams may be drawn ahead (see shopDrawsAhead).
+    bool shopStreamsApart(int ante) const;
 
     // Why the condition can never hold in a fresh run; empty when it can.
     std::string impossible(const Condition& condition) const;

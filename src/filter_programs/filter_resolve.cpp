@@ -1,6 +1,7 @@
 // FilterProgram::resolve: every stream key, id list, voucher graph and weighted pool a program matches with.
 #include "game_model/rng.h"
 #include "game_model/util.h"
+#include "filter_programs/draw_helpers.h"
 #include "filter_programs/filter_program.h"
 
 namespace {
@@ -75,6 +76,26 @@ FilterProgram::WPool FilterProgram::makePool(const std::vector<GameData::Entry>&
     return pool;
 }
 
+bool FilterProgram::shopStreamsApart(int ante) const {
+    const int32_t polls = data->rarityPolls;
+    if (polls < 1 || polls > GameData::MAX_RARITY_POLLS) return false;
+    const std::string* streams[3] = {&cardTypeKey[ante], &shopRarityKey[ante], &shopEditionKey[ante]};
+    if (*streams[0] == *streams[1] || *streams[0] == *streams[2] || *streams[1] == *streams[2]) return false;
+    // A pick draws on its key and on the key + "_resample" + n.
+    auto reaches = [&streams](const std::string& pickKey) {
+        for (const std::string* stream : streams)
+            if (stream->compare(0, pickKey.size(), pickKey) == 0 &&
+                (stream->size() == pickKey.size() || stream->compare(pickKey.size(), 9, "_resample") == 0))
+                return true;
+        return false;
+    };
+    for (const StreamKeys& keys : shopPoolKeys[ante])
+        if (reaches(keys.key)) return false;
+    for (const StreamKeys& keys : shopCardKeys[ante])
+        if (reaches(keys.key)) return false;
+    return true;
+}
+
 void FilterProgram::resolve() {
     const GameData& g = *data;
     const size_t keyCount = g.keys.size();
@@ -142,6 +163,19 @@ void FilterProgram::resolve() {
         if (soul.inTarot) modSouls[1].push_back(soul);
         if (soul.inPlanet) modSouls[2].push_back(soul);
         if (soul.inSpectral) modSouls[3].push_back(soul);
+    }
+    rarityDecision = stepDecision(g.raritySteps);
+    editionDecision = stepDecision(g.editionSteps);
+    packDecision = stepDecision(g.packSteps);
+    const double total = g.shopTotalRate;
+    shopTypeDecision = TopByteTable([&g, total](double r) { return shopCardType(g, r * total); });
+
+    for (int ante = 1; ante <= 8; ++ante) shopDrawsAhead[ante] = shopStreamsApart(ante);
+    for (int ante = 0; ante <= 8; ++ante) {
+        bossEligible[ante] = 0;
+        if (g.bosses.size() > 64) continue;
+        for (size_t i = 0; i < g.bosses.size(); ++i)
+            if (ante >= 1 && (g.bosses[i].anteMask & (1u << ante))) bossEligible[ante] |= uint64_t{1} << i;
     }
     soulId = g.idOf("c_soul");
     blackHoleId = g.idOf("c_black_hole");

@@ -8,6 +8,21 @@
 
 namespace {
 
+// Set bits of x. Written out: without a population-count instruction in the
+// target, std::bitset::count can become a library call.
+int bitCount(uint64_t x) {
+    x = x - ((x >> 1) & 0x5555555555555555ULL);
+    x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return static_cast<int>((x * 0x0101010101010101ULL) >> 56);
+}
+
+// The position of the n-th (from 0) set bit of x, counting from bit 0.
+size_t nthSetBit(uint64_t x, int n) {
+    for (int i = 0; i < n; ++i) x &= x - 1;
+    return static_cast<size_t>(lowestSetBit(x));
+}
+
 bool noExclusion(int) { return false; }
 
 }  // namespace
@@ -115,12 +130,24 @@ void SeedFacts::needBosses() {
     const FilterProgram& p = *program;
     const auto& bosses = data->bosses;
     bossUses.assign(bosses.size(), 0);
+    uint64_t bossesUsed = 0;  // bit i: boss i drawn before (lists of up to 64 bosses)
     // One stream for every ante, without an ante in its key.
     double* node = instance->node_ref(RandomType::Boss);
     const int last = std::min(p.lastBossAnte, 8);
     for (int a = 1; a <= last; ++a) {
         bossOf[a] = -1;
         if (bosses.empty()) continue;
+        // While some boss allowed in the ante is unused, the candidates are
+        // exactly those: no pass over the whole list.
+        const uint64_t fresh = p.bossEligible[a] & ~bossesUsed;
+        if (fresh != 0) {
+            const int n = bitCount(fresh);
+            const size_t c = nthSetBit(fresh, drawIndex(*instance, node, n));
+            ++bossUses[c];
+            bossesUsed |= uint64_t{1} << c;
+            bossOf[a] = bosses[c].id;
+            continue;
+        }
         const uint32_t bit = 1u << a;
         // The bosses of the ante used least so far, in one pass.
         const size_t count = bosses.size();
@@ -140,6 +167,7 @@ void SeedFacts::needBosses() {
         const int32_t c = bossCandidates[static_cast<size_t>(
             drawIndex(*instance, node, static_cast<int32_t>(bossCandidates.size())))];
         if (bossUses[static_cast<size_t>(c)] < 255) ++bossUses[static_cast<size_t>(c)];
+        if (c < 64) bossesUsed |= uint64_t{1} << c;
         bossOf[a] = bosses[static_cast<size_t>(c)].id;
     }
 }

@@ -132,7 +132,10 @@ private:
     void startBlinds(int ante);
     void startVouchers(int ante);
     void buyVoucher(int32_t id);
+    // Shop cards drawn at once by drawShopCardsAhead.
+    static constexpr int SHOP_AHEAD = 16;
     Card nextShopCard(int ante);
+    void drawShopCardsAhead(int ante, int k);
     Card nextWeightedShopCard(int ante);
     Card nextBuffoonCard(int ante);
     void beginShopCard(ShopState& state);

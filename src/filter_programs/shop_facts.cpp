@@ -6,22 +6,6 @@
 
 namespace {
 
-// The type of a shop card for y = draw x total: 0 joker, 1 Tarot, 2 Planet,
-// 3 playing card, 4 Spectral, 5 no card (the total may exceed the rates).
-int shopCardType(const GameData& data, double y) {
-    const double c0 = data.shopJokerRate;
-    const double c1 = c0 + data.shopRates[0];
-    const double c2 = c1 + data.shopRates[1];
-    const double c3 = c2 + data.shopRates[2];
-    const double c4 = c3 + data.shopRates[3];
-    if (y < c0) return 0;
-    if (y < c1) return 1;
-    if (y < c2) return 2;
-    if (y < c3) return 3;
-    if (y < c4) return 4;
-    return 5;
-}
-
 // The position of a poll in running sums: 0 when it is at most the first,
 // else the first sum above it, else the last. Small polls take the first
 // entries, unlike drawWeighted.
@@ -48,7 +32,8 @@ void remember(SeedFacts::ShopState& state, int32_t id) {
 // position, or -1 when the step table names no pool of the game data.
 int32_t SeedFacts::drawRarityPool(double* node) {
     int32_t pool = -1;
-    for (int32_t i = 0; i < data->rarityPolls; ++i) pool = stepDraw(*instance, node, data->raritySteps);
+    for (int32_t i = 0; i < data->rarityPolls; ++i) 
+        pool = stepDraw(*instance, node, data->raritySteps, program->rarityDecision);
     if (pool < 0 || static_cast<size_t>(pool) >= data->rarityPools.size()) return -1;
     return pool;
 }
@@ -77,9 +62,100 @@ std::vector<SeedFacts::Card>& SeedFacts::needShop(int ante, int n) {
         for (double*& node : state.cardNodes) node = nullptr;
         state.weightNode = data->weights ? instance->node_ref(p.weightShopKey[ante]) : nullptr;
     }
+    if (!data->weights && p.shopDrawsAhead[ante]) {
+        while (static_cast<int>(state.cards.size()) < n)
+            drawShopCardsAhead(ante, std::min(n - static_cast<int>(state.cards.size()), SHOP_AHEAD));
+        return state.cards;
+    }
     while (static_cast<int>(state.cards.size()) < n)
         state.cards.push_back(data->weights ? nextWeightedShopCard(ante) : nextShopCard(ante));
     return state.cards;
+}
+
+// nextShopCard for k cards at once. The card-type, rarity and edition streams
+// of the ante are stepped side by side first (three chains of dependent steps
+// that one card at a time runs one after another), the rarity and edition
+// streams as far as k jokers would take them; then each card is decided in
+// order and the streams keep only the steps its jokers took. The plan allows
+// this only where none of the three streams is another's or a pick's stream,
+// so no draw sees another order.
+void SeedFacts::drawShopCardsAhead(int ante, int k) {
+    const FilterProgram& p = *program;
+    ShopState& state = shop[ante];
+    const double hashed = instance->hashedSeed;
+    const int polls = data->rarityPolls;
+    // An empty edition table draws nothing (stepDraw's rule).
+    const bool editions = p.shopEditionNeeded[ante] && !data->editionSteps.ids.empty();
+    const bool jokers = !data->raritySteps.ids.empty();
+
+    double typeSeed[SHOP_AHEAD];
+    double rarityState[SHOP_AHEAD * GameData::MAX_RARITY_POLLS];
+    double editionState[SHOP_AHEAD];
+    double t = *state.typeNode;
+    double r = *state.rarityNode;
+    double e = editions ? *state.editionNode : 0.0;
+    for (int i = 0; i < k; ++i) {
+        t = nextStreamState(t);
+        typeSeed[i] = (t + hashed) * 0.5;
+        for (int j = 0; j < polls; ++j) {
+            r = nextStreamState(r);
+            rarityState[i * polls + j] = r;
+        }
+        if (editions) {
+            e = nextStreamState(e);
+            editionState[i] = e;
+        }
+    }
+    *state.typeNode = t;
+
+    const double total = data->shopTotalRate;
+    const auto typeOf = [this, total](double x) { return shopCardType(*data, x * total); };
+    const auto rarityOf = [this](double x) { return stepPosition(data->raritySteps, x); };
+    const auto editionOf = [this](double x) { return stepPosition(data->editionSteps, x); };
+    const bool showman = p.assumeShowman;
+    int drawnJokers = 0;
+    for (int i = 0; i < k; ++i) {
+        beginShopCard(state);
+        const int type = decideFirstDraw(typeSeed[i], p.shopTypeDecision, typeOf);
+        Card card{-1, -1};
+        if (type == 0 && jokers) {
+            // The last rarity poll counts.
+            const double rarityDraw = (rarityState[drawnJokers * polls + polls - 1] + hashed) * 0.5;
+            int32_t pool = data->raritySteps.ids[static_cast<size_t>(
+                decideFirstDraw(rarityDraw, p.rarityDecision, rarityOf))];
+            if (pool < 0 || static_cast<size_t>(pool) >= data->rarityPools.size()) pool = -1;
+            if (editions) {
+                const double editionDraw = (editionState[drawnJokers] + hashed) * 0.5;
+                card.edition = data->editionSteps.ids[static_cast<size_t>(
+                    decideFirstDraw(editionDraw, p.editionDecision, editionOf))];
+            }
+            ++drawnJokers;
+            const auto& needed = p.shopRarityNeeded[ante];
+            if (pool >= 0 && static_cast<size_t>(pool) < needed.size() && needed[static_cast<size_t>(pool)]) {
+                double*& node = state.poolNodes[static_cast<size_t>(pool)];
+                const auto& keys = p.shopPoolKeys[ante][static_cast<size_t>(pool)];
+                if (!node) node = instance->node_ref(keys.key);
+                card.id = pick(*instance, keys, node, p.rarityIds[static_cast<size_t>(pool)], data->pad,
+                               [&state, showman](int32_t x) { return !showman && inWindow(state, x); });
+                remember(state, card.id);
+            }
+        } else if (type == 1 || type == 2 || type == 4) {
+            const int kind = type == 1 ? 0 : type == 2 ? 1 : 2;
+            if (p.shopCardNeeded[ante][kind]) {
+                double*& node = state.cardNodes[kind];
+                const auto& keys = p.shopCardKeys[ante][kind];
+                if (!node) node = instance->node_ref(keys.key);
+                card.id = pick(*instance, keys, node, p.cardIds[kind], data->pad,
+                               [&state, showman](int32_t x) { return !showman && inWindow(state, x); });
+                remember(state, card.id);
+            }
+        }
+        state.cards.push_back(card);
+    }
+    if (drawnJokers > 0) {
+        *state.rarityNode = rarityState[drawnJokers * polls - 1];
+        if (editions) *state.editionNode = editionState[drawnJokers - 1];
+    }
 }
 
 SeedFacts::Card SeedFacts::nextShopCard(int ante) {
@@ -89,7 +165,8 @@ SeedFacts::Card SeedFacts::nextShopCard(int ante) {
 
     const double total = data->shopTotalRate;
     const double v = stepNode(*state.typeNode, instance->hashedSeed);
-    const int type = luaRandomDecide(v, [this, total](double r) { return shopCardType(*data, r * total); });
+    const int type =
+        decideFirstDraw(v, p.shopTypeDecision, [this, total](double r) { return shopCardType(*data, r * total); });
     if (type == 3 || type == 5) return {-1, -1};
 
     const bool showman = p.assumeShowman;
@@ -97,7 +174,7 @@ SeedFacts::Card SeedFacts::nextShopCard(int ante) {
         if (data->raritySteps.ids.empty()) return {-1, -1};
         const int32_t pool = drawRarityPool(state.rarityNode);
         const int32_t edition =
-            p.shopEditionNeeded[ante] ? stepDraw(*instance, state.editionNode, data->editionSteps) : -1;
+            p.shopEditionNeeded[ante] ? stepDraw(*instance, state.editionNode, data->editionSteps, p.editionDecision) : -1;
         const auto& needed = p.shopRarityNeeded[ante];
         if (pool < 0 || static_cast<size_t>(pool) >= needed.size() || !needed[static_cast<size_t>(pool)])
             return {-1, edition};
@@ -139,7 +216,7 @@ SeedFacts::Card SeedFacts::nextWeightedShopCard(int ante) {
     if (data->shopTypes[static_cast<size_t>(type)].isJoker) {
         if (data->raritySteps.ids.empty()) return {-1, -1};
         const int32_t rarity = drawRarityPool(state.rarityNode);
-        edition = p.shopEditionNeeded[ante] ? stepDraw(*instance, state.editionNode, data->editionSteps) : -1;
+        edition = p.shopEditionNeeded[ante] ? stepDraw(*instance, state.editionNode, data->editionSteps, p.editionDecision) : -1;
         if (rarity >= 0 && static_cast<size_t>(rarity) < p.weightRarityPools.size())
             pool = &p.weightRarityPools[static_cast<size_t>(rarity)];
     } else if (static_cast<size_t>(type) < p.weightShopTypePools.size()) {
@@ -171,7 +248,7 @@ std::vector<int32_t>& SeedFacts::needPacks(int ante, int n) {
     }
     if (static_cast<int>(list.size()) < n && !packNode[ante]) packNode[ante] = instance->node_ref(p.packKey[ante]);
     while (static_cast<int>(list.size()) < n)
-        list.push_back(data->packSteps.ids.empty() ? -1 : stepDraw(*instance, packNode[ante], data->packSteps));
+        list.push_back(data->packSteps.ids.empty() ? -1 : stepDraw(*instance, packNode[ante], data->packSteps, p.packDecision));
     return list;
 }
 
@@ -203,7 +280,7 @@ SeedFacts::Card SeedFacts::nextBuffoonCard(int ante) {
     const size_t packStart = k - k % static_cast<size_t>(size);
     const int32_t pool = drawRarityPool(state.rarityNode);
     const int32_t edition =
-        p.buffoonEditionNeeded[ante] ? stepDraw(*instance, state.editionNode, data->editionSteps) : -1;
+        p.buffoonEditionNeeded[ante] ? stepDraw(*instance, state.editionNode, data->editionSteps, p.editionDecision) : -1;
     const bool showman = p.assumeShowman;
 
     if (data->weights) {

@@ -135,7 +135,7 @@ int32_t SeedFacts::soulEdition(int ante, int i) {
     if (!soulEditionNode[ante]) soulEditionNode[ante] = instance->node_ref(p.soulEditionKey[ante]);
     std::vector<int32_t>& list = soulEditions[ante];
     while (static_cast<int>(list.size()) < i)
-        list.push_back(stepDraw(*instance, soulEditionNode[ante], data->editionSteps));
+        list.push_back(stepDraw(*instance, soulEditionNode[ante], data->editionSteps, p.editionDecision));
     return list[static_cast<size_t>(i - 1)];
 }
 

@@ -79,7 +79,8 @@ public:
     double shopTotalRate = 28;
     double shopJokerRate = 20;
     int32_t shopSlots = 2;
-    int32_t rarityPolls = 1;
+    static constexpr int32_t MAX_RARITY_POLLS = 4;
+    int32_t rarityPolls = 1;  // 1 .. MAX_RARITY_POLLS
     Steps raritySteps;  // ids are positions in rarityPools
     std::vector<RarityPool> rarityPools;
     Steps editionSteps;  // -1 = no edition

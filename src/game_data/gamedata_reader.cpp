@@ -186,7 +186,7 @@ bool readRecord(GameData& g, const Line& line, std::string& message) {
         return true;
     }
     if (kw == "raritypolls") {
-        return n == 2 && parseCount(w[1], 1, 4, g.rarityPolls);
+        return n == 2 && parseCount(w[1], 1, GameData::MAX_RARITY_POLLS, g.rarityPolls);
     }
     if (kw == "rarity") {
         double x;

@@ -92,15 +92,25 @@ void Instance::copyFrom(const Instance& other) {
     rng = other.rng;
 }
 
+namespace {
+
+// Keys are short: a plain loop beats a call to memcmp.
+bool sameKey(const char* a, const char* b, size_t length) {
+    for (size_t i = 0; i < length; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
+}  // namespace
+
 double* Instance::node_ref(const char* key, size_t length) {
     bool fitsInline = length <= static_cast<size_t>(NODE_KEY_CAPACITY);
     if (fitsInline) {
-        // Lengths first, then the first byte, which tells most keys apart.
+        // Lengths first, then the bytes from the first, which tells most keys apart.
         for (int i = 0; i < nodeCount; ++i) {
             Node& node = nodes[i];
             if (node.keyLength != length) continue;
-            if (length == 0 || (node.key[0] == key[0] && std::memcmp(node.key + 1, key + 1, length - 1) == 0))
-                return &node.state;
+            if (sameKey(node.key, key, length)) return &node.state;
         }
     }
     if (!nodeMap.empty()) {

@@ -209,5 +209,6 @@ inline Item editionFromDraw(double e, const double thresholds[4]) {
 // the draw seed; the generator is built only when the 16-bit bounds disagree.
 inline int uniformIndex(double drawSeed, int count) {
     double n = static_cast<double>(count);
-    return pickByFirstDraw(drawSeed, [n](double r) { return static_cast<int>(r * n); });
+    auto index = [n](double r) { return static_cast<int>(r * n); };
+    return count <= 32 ? pickByTop8(drawSeed, index) : pickByFirstDraw(drawSeed, index);
 }

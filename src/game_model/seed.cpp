@@ -111,15 +111,24 @@ double Seed::pseudohash(int keyLength) {
         for (int i = 0; i < L; ++i) state = pseudostep(seedChars[chars[i]], keyLength + L - i, state);
         return state;
     }
-    if (cache[L - 1][c] != -1.0) return cache[L - 1][c];
+    const uint64_t bit = uint64_t{1} << c;
+    if (filled_[L - 1] & bit) return cache[L - 1][c];
+    // The usual miss: only the first character is new (a walk's next seed).
+    if (L >= 2 && (filled_[L - 2] & bit)) {
+        filled_[L - 1] |= bit;
+        return cache[L - 1][c] = pseudostep(seedChars[chars[L - 1]], keyLength + 1, cache[L - 2][c]);
+    }
     int b = L - 2;
-    while (b >= 0 && cache[b][c] == -1.0) --b;
+    while (b >= 0 && !(filled_[b] & bit)) --b;
     if (b < 0) {
         cache[0][c] = pseudostep(seedChars[chars[0]], keyLength + L, 1.0);
+        filled_[0] |= bit;
         b = 0;
     }
-    for (int i = b + 1; i < L; ++i)
+    for (int i = b + 1; i < L; ++i) {
         cache[i][c] = pseudostep(seedChars[chars[i]], keyLength + L - i, cache[i - 1][c]);
+        filled_[i] |= bit;
+    }
     return cache[L - 1][c];
 }
 
@@ -130,9 +139,13 @@ void Seed::debugprint() const {
 }
 
 void Seed::clearRow(int p) {
-    for (int c = 0; c < SEED_CACHE_COLUMNS; ++c) cache[p][c] = -1.0;
+    for (uint64_t left = filled_[p]; left != 0; left &= left - 1) cache[p][lowestSetBit(left)] = -1.0;
+    filled_[p] = 0;
 }
 
 void Seed::clearAll() {
-    for (int p = 0; p < SEED_MAX_LENGTH; ++p) clearRow(p);
+    for (int p = 0; p < SEED_MAX_LENGTH; ++p) {
+        for (int c = 0; c < SEED_CACHE_COLUMNS; ++c) cache[p][c] = -1.0;
+        filled_[p] = 0;
+    }
 }

@@ -50,4 +50,9 @@ public:
 private:
     void clearRow(int p);
     void clearAll();
+
+    // Bit c of row p: cache[p][c] holds a state, so that clearing a row
+    // touches only the entries a walk filled.
+    uint64_t filled_[SEED_MAX_LENGTH];
+    static_assert(SEED_CACHE_COLUMNS <= 64, "one bit per column");
 };

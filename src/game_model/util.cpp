@@ -117,7 +117,7 @@ uint16_t top16InRange(uint64_t u0, uint64_t u1, uint64_t u2, uint64_t u3);
 }  // namespace
 
 uint16_t luaRandomTop16(double d) {
-    // The usual case, a draw seed in [0, 1]: 25 reads and no minimum rule.
+    // The usual case, a draw seed in [0, 1]: 21 reads and no minimum rule.
     double x = d * PI;
     x = x + EULER;  // two roundings on purpose: never fused
     const uint64_t u0 = doubleBits(x);
@@ -164,20 +164,20 @@ constexpr bool zeroTable(int g, int j) {
     return true;
 }
 static_assert(zeroTable(2, 0) && zeroTable(3, 0) && zeroTable(3, 1), "bytes below the registers' degrees");
+// Bytes whose bits never reach bits 36..51 in 11 steps.
+static_assert(zeroTable(0, 2) && zeroTable(0, 6) && zeroTable(1, 6) && zeroTable(3, 2), "bytes that miss the top bits");
 
 // The top 16 bits from start values whose top bytes are all 0x40.
 uint16_t top16InRange(uint64_t u0, uint64_t u1, uint64_t u2, uint64_t u3) {
     uint32_t t = TOP_BYTE_CONSTANT;
-    t ^= TOP16[0][0][u0 & 255] ^ TOP16[0][1][(u0 >> 8) & 255] ^ TOP16[0][2][(u0 >> 16) & 255] ^
-         TOP16[0][3][(u0 >> 24) & 255] ^ TOP16[0][4][(u0 >> 32) & 255] ^ TOP16[0][5][(u0 >> 40) & 255] ^
-         TOP16[0][6][(u0 >> 48) & 255];
+    t ^= TOP16[0][0][u0 & 255] ^ TOP16[0][1][(u0 >> 8) & 255] ^ TOP16[0][3][(u0 >> 24) & 255] ^
+         TOP16[0][4][(u0 >> 32) & 255] ^ TOP16[0][5][(u0 >> 40) & 255];
     t ^= TOP16[1][0][u1 & 255] ^ TOP16[1][1][(u1 >> 8) & 255] ^ TOP16[1][2][(u1 >> 16) & 255] ^
-         TOP16[1][3][(u1 >> 24) & 255] ^ TOP16[1][4][(u1 >> 32) & 255] ^ TOP16[1][5][(u1 >> 40) & 255] ^
-         TOP16[1][6][(u1 >> 48) & 255];
+         TOP16[1][3][(u1 >> 24) & 255] ^ TOP16[1][4][(u1 >> 32) & 255] ^ TOP16[1][5][(u1 >> 40) & 255];
     t ^= TOP16[2][1][(u2 >> 8) & 255] ^ TOP16[2][2][(u2 >> 16) & 255] ^ TOP16[2][3][(u2 >> 24) & 255] ^
          TOP16[2][4][(u2 >> 32) & 255] ^ TOP16[2][5][(u2 >> 40) & 255] ^ TOP16[2][6][(u2 >> 48) & 255];
-    t ^= TOP16[3][2][(u3 >> 16) & 255] ^ TOP16[3][3][(u3 >> 24) & 255] ^ TOP16[3][4][(u3 >> 32) & 255] ^
-         TOP16[3][5][(u3 >> 40) & 255] ^ TOP16[3][6][(u3 >> 48) & 255];
+    t ^= TOP16[3][3][(u3 >> 24) & 255] ^ TOP16[3][4][(u3 >> 32) & 255] ^ TOP16[3][5][(u3 >> 40) & 255] ^
+         TOP16[3][6][(u3 >> 48) & 255];
     return static_cast<uint16_t>(t);
 }
 
@@ -209,6 +209,44 @@ void luaRandomTop16Many(const double* drawSeeds, uint16_t* top, int n) {
             if (offTop[i] != 0) out[i] = luaRandomTop16(d[i]);
     }
 }
+
+namespace {
+
+// The (register, byte) pairs whose tables reach the top 8 bits, in the order
+// firstDrawTop8 reads them; every other byte below the top one adds nothing.
+constexpr int TOP8_SLOT_REGISTER[16] = {0, 0, 0, 0, 1, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3};
+constexpr int TOP8_SLOT_BYTE[16] = {0, 1, 4, 5, 0, 1, 2, 3, 4, 2, 3, 4, 6, 4, 5, 6};
+
+constexpr bool reachesTop8(int g, int j) {
+    for (int v = 0; v < 256; ++v)
+        if ((TOP16[g][j][v] >> 8) != 0) return true;
+    return false;
+}
+
+constexpr bool top8SlotsComplete() {
+    int slots = 0;
+    for (int g = 0; g < 4; ++g)
+        for (int j = 0; j < 7; ++j)
+            if (reachesTop8(g, j)) {
+                if (slots >= 16 || TOP8_SLOT_REGISTER[slots] != g || TOP8_SLOT_BYTE[slots] != j) return false;
+                ++slots;
+            }
+    return slots == 16;
+}
+static_assert(top8SlotsComplete(), "the top 8 bits read exactly these bytes");
+
+constexpr Top8Tables buildTop8() {
+    Top8Tables t{};
+    for (int k = 0; k < 16; ++k)
+        for (int v = 0; v < 256; ++v)
+            t[k][v] = static_cast<uint8_t>(TOP16[TOP8_SLOT_REGISTER[k]][TOP8_SLOT_BYTE[k]][v] >> 8);
+    return t;
+}
+
+}  // namespace
+
+extern constexpr Top8Tables TOP8 = buildTop8();
+extern constexpr uint8_t TOP8_CONSTANT = static_cast<uint8_t>(TOP_BYTE_CONSTANT >> 8);
 
 int portable_clzll(unsigned long long x) {
     if (x == 0) return 64;

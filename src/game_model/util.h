@@ -2,6 +2,7 @@
 // the stream step and the replica of the Lua random generator.
 #pragma once
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -39,8 +40,10 @@ double fractSlow(double x);
 // Fractional part as the game's runtime computes it; see fractSlow for the
 // negative, huge and non-finite cases.
 inline double fract(double x) {
+    // Below 2^52 the conversion to a 64-bit integer truncates exactly, in two
+    // instructions where std::trunc needs a long sequence before SSE4.1.
     if (x > 0.0 && x < 4503599627370496.0)  // 2^52
-        return x - std::trunc(x);
+        return x - static_cast<double>(static_cast<int64_t>(x));
     return fractSlow(x);
 }
 
@@ -78,7 +81,7 @@ inline double nextStreamState(double state) {
     double v = fract(a);
     if (v > 0.0 && v < 1.0) {
         double d = 1e13 * v;
-        double c = std::floor(d);
+        double c = static_cast<double>(static_cast<int64_t>(d));  // floor: 0 < d < 10^13
         double e = d - c;
         if (std::fabs(-0.5 + e) > 0.01) return (c + (e > 0.5 ? 1.0 : 0.0)) / 1e13;
     }
@@ -154,4 +157,89 @@ inline auto pickByFirstDraw(double drawSeed, Pick pick) -> decltype(pick(0.0)) {
     return pick(rng.random());
 }
 
+// The top 8 bits of the first draw need only 16 of the table bytes: the byte
+// tables of their share of the 16-bit table, in firstDrawTop8's order, and the
+// share of the four constant top bytes.
+using Top8Tables = std::array<std::array<uint8_t, 256>, 16>;
+extern const Top8Tables TOP8;
+extern const uint8_t TOP8_CONSTANT;
+
+// The top 8 bits of the first random() of LuaRandom(d) for draw seeds in
+// [0, 1]; -1 for any other.
+inline int firstDrawTop8(double d) {
+    // A seed in [0, 1] keeps every chained start value in [2, 256): top byte
+    // 0x40 (see luaRandomTop16). NaN fails the test.
+    if (!(d >= 0.0 && d <= 1.0)) return -1;
+    uint64_t u[4];
+    for (int g = 0; g < 4; ++g) {
+        d = d * PI;
+        d = d + EULER;  // two roundings on purpose: never fused
+        u[g] = doubleBits(d);
+    }
+    const auto byte = [&u](int g, int j) { return static_cast<size_t>((u[g] >> (8 * j)) & 255); };
+    return TOP8_CONSTANT ^ TOP8[0][byte(0, 0)] ^ TOP8[1][byte(0, 1)] ^ TOP8[2][byte(0, 4)] ^ TOP8[3][byte(0, 5)] ^
+           TOP8[4][byte(1, 0)] ^ TOP8[5][byte(1, 1)] ^ TOP8[6][byte(1, 2)] ^ TOP8[7][byte(1, 3)] ^
+           TOP8[8][byte(1, 4)] ^ TOP8[9][byte(2, 2)] ^ TOP8[10][byte(2, 3)] ^ TOP8[11][byte(2, 4)] ^
+           TOP8[12][byte(2, 6)] ^ TOP8[13][byte(3, 4)] ^ TOP8[14][byte(3, 5)] ^ TOP8[15][byte(3, 6)];
+}
+
+// pickByFirstDraw that first tries the pick at both ends of the interval the
+// top 8 bits leave: for picks with a few dozen outcomes or less, 16 table
+// reads settle most draws.
+template <class Pick>
+inline auto pickByTop8(double drawSeed, Pick pick) -> decltype(pick(0.0)) {
+    const int top = firstDrawTop8(drawSeed);
+    if (top >= 0) {
+        const double lo = top * 0x1p-8;
+        auto atLo = pick(lo);
+        auto atHi = pick(lo + (0x1p-8 - 0x1p-52));
+        if (atLo == atHi) return atLo;
+    }
+    return pickByFirstDraw(drawSeed, pick);
+}
+
+// A pick that is monotone in the first draw, tabulated over the draw's top 8
+// bits: the pick where both ends of the 1/256 interval agree, else UNDECIDED.
+// A default table decides nothing.
+class TopByteTable {
+public:
+    static constexpr int32_t UNDECIDED = INT32_MIN;
+
+    TopByteTable() { outcome_.fill(UNDECIDED); }
+
+    template <class Pick>
+    explicit TopByteTable(Pick pick) {
+        for (int t = 0; t < 256; ++t) {
+            const double lo = t * 0x1p-8;
+            const auto atLo = pick(lo);
+            const auto atHi = pick(lo + (0x1p-8 - 0x1p-52));
+            outcome_[static_cast<size_t>(t)] = atLo == atHi ? static_cast<int32_t>(atLo) : UNDECIDED;
+        }
+    }
+
+    int32_t operator[](int top) const { return outcome_[static_cast<size_t>(top)]; }
+
+private:
+    std::array<int32_t, 256> outcome_;
+};
+
+// pickByFirstDraw with the table built from the same pick: one read when the
+// top 8 bits settle it (all but a few in 256 draws for picks with few steps).
+template <class Pick>
+inline int32_t decideFirstDraw(double drawSeed, const TopByteTable& table, Pick pick) {
+    const int top = firstDrawTop8(drawSeed);
+    if (top >= 0) {
+        const int32_t decided = table[top];
+        if (decided != TopByteTable::UNDECIDED) return decided;
+    }
+    return static_cast<int32_t>(pickByFirstDraw(drawSeed, pick));
+}
+
 int portable_clzll(unsigned long long x);
+
+// Index of the lowest set bit of a nonzero x (de Bruijn multiplication:
+// portable and branch-free).
+inline int lowestSetBit(uint64_t x) {
+    static constexpr uint8_t INDEX[64] = {0, 1, 48, 2, 57, 49, 28, 3, 61, 58, 50, 42, 38, 29, 17, 4, 62, 55, 59, 36, 53, 51, 43, 22, 45, 39, 33, 30, 24, 18, 12, 5, 63, 47, 56, 27, 60, 41, 37, 16, 54, 35, 52, 21, 44, 32, 23, 11, 46, 26, 40, 15, 34, 20, 31, 10, 25, 14, 19, 9, 13, 8, 7, 6};
+    return INDEX[((x & (~x + 1)) * 0x03f79d71b4cb0a89ULL) >> 58];
+}

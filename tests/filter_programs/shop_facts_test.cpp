@@ -94,4 +94,71 @@ TEST(ShopFacts, AskingForNothingSetsUpWithoutDrawing) {
     EXPECT_EQ(facts.needPacks(1, 0).size(), 1u) << "ante 1 still places its first pack";
 }
 
+// The ante's shop streams drawn ahead give the cards, and leave the streams,
+// exactly as one card at a time: several polls, editions needed or not, pools
+// needed or not, requests that grow across the batch size.
+TEST(ShopFacts, DrawsAheadAgreeWithOneCardAtATime) {
+    const std::shared_ptr<const GameData> datas[] = {
+        GameData::vanilla(),
+        gameData("gamedata 1\nshop 30 12 3\nshoprates 4 4 5 5\nraritypolls 3\n"
+                 "rarity 0 Joker1sho j_a j_b j_c\nrarity 0.6 Joker2sho j_d j_e\nrarity 0.9 Joker3sho j_f\n"
+                 "edition 0.5 e_foil\nedition 0.9 e_holo\ncards Tarot c_a c_b c_c\ncards Spectral c_s c_t\n"),
+        gameData("gamedata 1\nshop 28 20 2\nraritypolls 2\nrarity 0 Joker1sho j_a j_b\n"),
+    };
+    for (const auto& data : datas) {
+        for (int variant = 0; variant < 3; ++variant) {
+            auto ahead = everythingProgram(data);
+            auto single = everythingProgram(data);
+            for (auto* p : {ahead.get(), single.get()}) {
+                for (int a = 1; a <= 8; ++a) {
+                    if (variant >= 1) p->shopEditionNeeded[a] = false;
+                    if (variant == 2 && !p->shopRarityNeeded[a].empty()) p->shopRarityNeeded[a][0] = 0;
+                }
+            }
+            for (int a = 1; a <= 8; ++a) {
+                ASSERT_TRUE(ahead->shopDrawsAhead[a]);
+                single->shopDrawsAhead[a] = false;
+            }
+            for (long long position : spreadSeeds(150, 5 + variant)) {
+                Seed s1(position), s2(position);
+                Instance r1(s1), r2(s2);
+                SeedFacts f1, f2;
+                f1.reset(ahead.get(), &r1);
+                f2.reset(single.get(), &r2);
+                for (int a : {1, 3}) {
+                    for (int n : {1, 3, 20, 41}) {
+                        const auto& c1 = f1.needShop(a, n);
+                        const auto& c2 = f2.needShop(a, n);
+                        ASSERT_EQ(c1.size(), c2.size());
+                        for (size_t i = 0; i < c1.size(); ++i) {
+                            ASSERT_EQ(c1[i].id, c2[i].id) << position << " ante " << a << " card " << i;
+                            ASSERT_EQ(c1[i].edition, c2[i].edition) << position << " ante " << a << " card " << i;
+                        }
+                    }
+                }
+                for (const std::string& key : streamsOf(r2)) {
+                    ASSERT_EQ(doubleBits(*r1.node_ref(key)), doubleBits(*r2.node_ref(key))) << key << " " << position;
+                }
+            }
+        }
+    }
+}
+
+// Streams that coincide (through game-data names) keep one card at a time, so
+// draws on a shared stream stay in their order.
+TEST(ShopFacts, CoincidingShopStreamsAreNotDrawnAhead) {
+    struct Case {
+        const char* text;
+        bool apart;
+    };
+    const Case cases[] = {
+        {"gamedata 1\neditionstream cdt\nrarity 0 Joker1sho j_a\n", false},                 // edition = card type
+        {"gamedata 1\nrarity 0 cdt j_a\n", false},                                          // pool = card type
+        {"gamedata 1\neditionstream Joker1sho1_resample\nrarity 0 Joker1sho j_a\n", false},  // edition = a redraw
+        {"gamedata 1\neditionstream Joker1sho1_resampl\nrarity 0 Joker1sho j_a\n", true},    // near miss
+    };
+    for (const Case& c : cases) EXPECT_EQ(everythingProgram(gameData(c.text))->shopDrawsAhead[1], c.apart) << c.text;
+    EXPECT_TRUE(everythingProgram()->shopDrawsAhead[1]);
+}
+
 }  // namespace

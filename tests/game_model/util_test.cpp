@@ -156,6 +156,56 @@ TEST(TwoBound, PickAgreesWithGenerator) {
     EXPECT_LT(built, 200000 / 50);  // the generator is rarely needed
 }
 
+TEST(LuaRandom, Top8IsTheTopOfTheFirstDraw) {
+    std::mt19937_64 gen(4242);
+    std::uniform_real_distribution<double> uni(0.0, 1.0);
+    for (int i = 0; i < 1000000; ++i) {
+        const double d = i < 3 ? i * 0.5 : uni(gen);
+        ASSERT_EQ(firstDrawTop8(d), static_cast<int>(std::floor(LuaRandom(d).random() * 256.0))) << d;
+    }
+    // Outside [0, 1] the start values may leave the table's range.
+    for (double d : {-0.25, 1.5, 1e300, std::nan("")}) EXPECT_EQ(firstDrawTop8(d), -1) << d;
+}
+
+// Picks of every kind the matcher tabulates: thresholds, uniform indices and a
+// pick with many outcomes that the table mostly leaves undecided.
+TEST(TopByteTable, DecisionsAgreeWithTheGenerator) {
+    const auto soul = [](double r) { return r > 0.997; };
+    const auto steps = [](double r) { return (r >= 0.7 ? 1 : 0) + (r >= 0.95 ? 1 : 0); };
+    const auto wide = [](double r) { return static_cast<int>(r * 1000.0); };
+    const TopByteTable soulTable(soul), stepTable(steps), wideTable(wide), empty;
+    std::mt19937_64 gen(17);
+    std::uniform_real_distribution<double> uni(0.0, 1.0);
+    int decidedByTable = 0;
+    for (int i = 0; i < 300000; ++i) {
+        // Seeds whose first draw lies next to a threshold's interval, and any seeds.
+        const double d = i % 4 == 0 ? static_cast<double>(i) / 300000.0 : uni(gen);
+        const double r = LuaRandom(d).random();
+        ASSERT_EQ(decideFirstDraw(d, soulTable, soul), soul(r) ? 1 : 0) << d;
+        ASSERT_EQ(decideFirstDraw(d, stepTable, steps), steps(r)) << d;
+        ASSERT_EQ(decideFirstDraw(d, wideTable, wide), wide(r)) << d;
+        ASSERT_EQ(decideFirstDraw(d, empty, steps), steps(r)) << d;
+        const int n = 1 + i % 40;
+        const auto index = [n](double x) { return static_cast<int>(x * n); };
+        ASSERT_EQ(pickByTop8(d, index), index(r)) << d << " " << n;
+        decidedByTable += stepTable[firstDrawTop8(d)] != TopByteTable::UNDECIDED;
+    }
+    EXPECT_GT(decidedByTable, 300000 - 300000 / 50);  // two steps leave 2 of 256 intervals open
+}
+
+TEST(TopByteTable, UndecidedWhereTheEndsDiffer) {
+    const TopByteTable table([](double r) { return r > 0.997; });
+    for (int t = 0; t < 255; ++t) EXPECT_EQ(table[t], 0) << t;
+    EXPECT_EQ(table[255], TopByteTable::UNDECIDED);  // [255/256, 1) holds 0.997
+}
+
+TEST(LowestSetBit, EveryBit) {
+    for (int b = 0; b < 64; ++b) {
+        EXPECT_EQ(lowestSetBit(uint64_t{1} << b), b);
+        EXPECT_EQ(lowestSetBit(~uint64_t{0} << b), b);
+    }
+}
+
 TEST(PortableClz, Values) {
     EXPECT_EQ(portable_clzll(0), 64);
     EXPECT_EQ(portable_clzll(1), 63);
