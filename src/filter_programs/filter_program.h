@@ -165,6 +165,7 @@ public:
     // Per ante, bit i: boss i may be drawn there; all zero for lists of more
     // than 64 bosses.
     PerAnte<uint64_t> bossEligible{};
+    PerAnte<std::vector<int32_t>> bossEligibleList;  // the same bosses' positions, in order
 
     // Compiles a filter text against the game data (null: the built-in
     // tables). On failure returns null and sets error to the one message; on

@@ -173,9 +173,14 @@ void FilterProgram::resolve() {
     for (int ante = 1; ante <= 8; ++ante) shopDrawsAhead[ante] = shopStreamsApart(ante);
     for (int ante = 0; ante <= 8; ++ante) {
         bossEligible[ante] = 0;
+        bossEligibleList[ante].clear();
         if (g.bosses.size() > 64) continue;
-        for (size_t i = 0; i < g.bosses.size(); ++i)
-            if (ante >= 1 && (g.bosses[i].anteMask & (1u << ante))) bossEligible[ante] |= uint64_t{1} << i;
+        for (size_t i = 0; i < g.bosses.size(); ++i) {
+            if (ante >= 1 && (g.bosses[i].anteMask & (1u << ante))) {
+                bossEligible[ante] |= uint64_t{1} << i;
+                bossEligibleList[ante].push_back(static_cast<int32_t>(i));
+            }
+        }
     }
     soulId = g.idOf("c_soul");
     blackHoleId = g.idOf("c_black_hole");

@@ -17,10 +17,17 @@ int bitCount(uint64_t x) {
     return static_cast<int>((x * 0x0101010101010101ULL) >> 56);
 }
 
-// The position of the n-th (from 0) set bit of x, counting from bit 0.
-size_t nthSetBit(uint64_t x, int n) {
-    for (int i = 0; i < n; ++i) x &= x - 1;
-    return static_cast<size_t>(lowestSetBit(x));
+// The n-th (from 0) of the bosses in `eligible` that are not in `used`, in
+// list order; `list` holds the eligible bosses in that order.
+size_t nthFreshBoss(const std::vector<int32_t>& list, uint64_t eligible, uint64_t used, int n) {
+    int index = n;
+    // Each used boss ranked at or before the index moves it one further.
+    for (uint64_t left = eligible & used; left != 0; left &= left - 1) {
+        const int rank = bitCount(eligible & ((left & (~left + 1)) - 1));
+        if (rank > index) break;
+        ++index;
+    }
+    return static_cast<size_t>(list[static_cast<size_t>(index)]);
 }
 
 bool noExclusion(int) { return false; }
@@ -129,8 +136,8 @@ void SeedFacts::needBosses() {
     bossesDone = true;
     const FilterProgram& p = *program;
     const auto& bosses = data->bosses;
-    bossUses.assign(bosses.size(), 0);
     uint64_t bossesUsed = 0;  // bit i: boss i drawn before (lists of up to 64 bosses)
+    bool countingUses = false;  // bossUses is filled once a draw needs the counts
     // One stream for every ante, without an ante in its key.
     double* node = instance->node_ref(RandomType::Boss);
     const int last = std::min(p.lastBossAnte, 8);
@@ -142,11 +149,18 @@ void SeedFacts::needBosses() {
         const uint64_t fresh = p.bossEligible[a] & ~bossesUsed;
         if (fresh != 0) {
             const int n = bitCount(fresh);
-            const size_t c = nthSetBit(fresh, drawIndex(*instance, node, n));
-            ++bossUses[c];
+            const size_t c =
+                nthFreshBoss(p.bossEligibleList[a], p.bossEligible[a], bossesUsed, drawIndex(*instance, node, n));
+            if (countingUses) ++bossUses[c];
             bossesUsed |= uint64_t{1} << c;
             bossOf[a] = bosses[c].id;
             continue;
+        }
+        if (!countingUses) {
+            // Until now every drawn boss was fresh, so each was used once.
+            countingUses = true;
+            bossUses.assign(bosses.size(), 0);
+            for (size_t i = 0; i < bosses.size() && i < 64; ++i) bossUses[i] = (bossesUsed >> i) & 1;
         }
         const uint32_t bit = 1u << a;
         // The bosses of the ante used least so far, in one pass.

@@ -106,11 +106,12 @@ bool sameKey(const char* a, const char* b, size_t length) {
 double* Instance::node_ref(const char* key, size_t length) {
     bool fitsInline = length <= static_cast<size_t>(NODE_KEY_CAPACITY);
     if (fitsInline) {
-        // Lengths first, then the bytes from the first, which tells most keys apart.
+        // Length and the first 8 bytes first: they tell most keys apart.
+        const uint64_t head = keyHead(key, length);
         for (int i = 0; i < nodeCount; ++i) {
             Node& node = nodes[i];
-            if (node.keyLength != length) continue;
-            if (sameKey(node.key, key, length)) return &node.state;
+            if (node.keyLength != length || node.head != head) continue;
+            if (length <= 8 || sameKey(node.key + 8, key + 8, length - 8)) return &node.state;
         }
     }
     if (!nodeMap.empty()) {
@@ -122,9 +123,7 @@ double* Instance::node_ref(const char* key, size_t length) {
     double state = pseudohash_from(key, length, seed->pseudohash(static_cast<int>(length)));
     if (fitsInline && nodeCount < NODE_CAPACITY) {
         Node& node = nodes[nodeCount++];
-        node.state = state;
-        node.keyLength = static_cast<uint8_t>(length);
-        if (length > 0) std::memcpy(node.key, key, length);
+        setNode(node, key, length, state);
         return &node.state;
     }
     return &nodeMap.emplace(std::string(key, length), state).first->second;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -90,9 +91,30 @@ public:
 
     struct Node {
         double state;
+        uint64_t head;  // keyHead of the key: most keys differ in it
         uint8_t keyLength;
         char key[NODE_KEY_CAPACITY];
     };
+
+    // The first 8 bytes of a key, zero past its end (keys of one length agree
+    // on how they are read).
+    static uint64_t keyHead(const char* key, size_t length) {
+        uint64_t head = 0;
+        if (length >= 8) {
+            std::memcpy(&head, key, 8);
+            return head;
+        }
+        for (size_t i = 0; i < length && i < 8; ++i) head |= static_cast<uint64_t>(static_cast<uint8_t>(key[i])) << (8 * i);
+        return head;
+    }
+
+    // Writes an inline node (length <= NODE_KEY_CAPACITY).
+    static void setNode(Node& node, const char* key, size_t length, double state) {
+        node.state = state;
+        node.head = keyHead(key, length);
+        node.keyLength = static_cast<uint8_t>(length);
+        if (length > 0) std::memcpy(node.key, key, length);
+    }
 
     bool locked[ITEM_COUNT];
     uint8_t bossUsed[28];

@@ -101,7 +101,12 @@ void Seed::next(int n) {
     *this = Seed((getID() + n) % (SEED_SPACE_SIZE + 1));
 }
 
-double Seed::pseudohash(int keyLength) {
+double Seed::extendFirst(int keyLength, int c, uint64_t bit) {
+    filled_[length - 1] |= bit;
+    return cache[length - 1][c] = pseudostep(seedChars[chars[length - 1]], keyLength + 1, cache[length - 2][c]);
+}
+
+double Seed::pseudohashFilling(int keyLength) {
     if (length == 0) return 1.0;
     int L = length;
     int c = keyLength + L - 1;
@@ -113,11 +118,6 @@ double Seed::pseudohash(int keyLength) {
     }
     const uint64_t bit = uint64_t{1} << c;
     if (filled_[L - 1] & bit) return cache[L - 1][c];
-    // The usual miss: only the first character is new (a walk's next seed).
-    if (L >= 2 && (filled_[L - 2] & bit)) {
-        filled_[L - 1] |= bit;
-        return cache[L - 1][c] = pseudostep(seedChars[chars[L - 1]], keyLength + 1, cache[L - 2][c]);
-    }
     int b = L - 2;
     while (b >= 0 && !(filled_[b] & bit)) --b;
     if (b < 0) {

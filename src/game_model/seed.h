@@ -44,10 +44,22 @@ public:
     // stays within the alphabet (chars[7] + steps <= 34): the consecutive
     // seeds that share the last seven characters, with row 7 cleared once.
     void raiseFirst(int steps);
-    double pseudohash(int keyLength);
+    // The seed's part of the pseudohash of any key of this length + the text.
+    double pseudohash(int keyLength) {
+        const int c = keyLength + length - 1;
+        // Inline: the entry is cached, or only the first character is new.
+        if (length >= 2 && keyLength >= 0 && c < SEED_CACHE_COLUMNS) {
+            const uint64_t bit = uint64_t{1} << c;
+            if (filled_[length - 1] & bit) return cache[length - 1][c];
+            if (filled_[length - 2] & bit) return extendFirst(keyLength, c, bit);
+        }
+        return pseudohashFilling(keyLength);
+    }
     void debugprint() const;
 
 private:
+    double extendFirst(int keyLength, int c, uint64_t bit);
+    double pseudohashFilling(int keyLength);
     void clearRow(int p);
     void clearAll();
 

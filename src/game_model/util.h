@@ -70,6 +70,23 @@ inline double pseudohash_from(const std::string& s, double state) {
 
 inline double pseudohash(const std::string& s) { return pseudohash_from(s, 1.0); }
 
+// pseudostep in a form loops over many states vectorise: fract by a 32-bit
+// truncation, exact for a sum in (0, 2^31) (every state above 1.5e-7), and no
+// branch. `bad` becomes nonzero outside that range, where the result is not
+// pseudostep's and the caller recomputes it with pseudostep.
+inline double pseudostepFlagged(double code, double positionTimesPi, double state, double& bad) {
+    constexpr double TWO31 = 2147483648.0;
+    double q = PSEUDOHASH_FACTOR / state;
+    double u = code * q;
+    u = u * PI;
+    const double x = positionTimesPi + u;
+    const bool inRange = (x > 0.0) & (x < TWO31);
+    bad = bad + (inRange ? 0.0 : 1.0);
+    // A lane out of range converts 0 instead, so the conversion never overflows.
+    const double safe = inRange ? x : 0.0;
+    return x - static_cast<double>(static_cast<int32_t>(safe));
+}
+
 double round13(double x);
 
 // The state that follows `state`: fract(state * factor + offset) rounded to 13

@@ -257,21 +257,6 @@ constexpr double TWO52 = 4503599627370496.0;
 // outside the range where the short forms are exact is flagged and recomputed
 // by the scalar code afterwards.
 
-// One pseudohash step; fract by a 32-bit truncation, exact for a sum in
-// (0, 2^31), the range of every state above 1.5e-7. `bad` becomes 1 outside it.
-inline double hashStep(double code, double positionTimesPi, double state, double& bad) {
-    double q = PSEUDOHASH_FACTOR / state;
-    double u = code * q;
-    u = u * PI;
-    const double x = positionTimesPi + u;
-    const bool inRange = (x > 0.0) & (x < TWO31);
-    bad = bad + (inRange ? 0.0 : 1.0);
-    // A lane out of range converts 0 instead (its result is recomputed), so
-    // the conversion never overflows.
-    const double safe = inRange ? x : 0.0;
-    return x - static_cast<double>(static_cast<int32_t>(safe));
-}
-
 // The roll slot of a check: tag, voucher, pack by steps, pack by the simulator's rule.
 int rollSlot(const Prefilter::Check& check) {
     return check.kind == Prefilter::PACK ? (check.simulatorPackRule ? 3 : 2) : check.kind;
@@ -313,7 +298,7 @@ void drawSeeds(Prefilter::Stretch& s, const std::vector<int32_t>& keyLengths, co
     const double partPosition = static_cast<double>(static_cast<int>(length) + 1) * PI;
     for (int t = 0; t < count; ++t) {
         double bad = 0.0;
-        s.drawSeed[t] = hashStep(s.first[t], partPosition, s.pre[t], bad);
+        s.drawSeed[t] = pseudostepFlagged(s.first[t], partPosition, s.pre[t], bad);
         s.badStep[t] = bad;
     }
     // Separate loops and arrays, so that the step is not moved under the
@@ -329,7 +314,7 @@ void drawSeeds(Prefilter::Stretch& s, const std::vector<int32_t>& keyLengths, co
         const double position = static_cast<double>(static_cast<int>(i)) * PI;
         for (int t = 0; t < count; ++t) {
             double bad = s.badHash[t];
-            s.state[t] = hashStep(code, position, s.state[t], bad);
+            s.state[t] = pseudostepFlagged(code, position, s.state[t], bad);
             s.badHash[t] = bad;
         }
     }
@@ -447,7 +432,7 @@ void Prefilter::runStretch(Seed& seed, int n, bool* pass, Stretch& s) const {
         const double position = 1.0 * PI;
         for (int L = 0; L < n; ++L) {
             double bad = 0.0;
-            s.drawSeed[L] = hashStep(s.firstChar[L], position, s.prefix[0][L], bad);
+            s.drawSeed[L] = pseudostepFlagged(s.firstChar[L], position, s.prefix[0][L], bad);
             s.badStep[L] = bad;
         }
         for (int L = 0; L < n; ++L) {

@@ -155,18 +155,29 @@ public:
         for (int k = 0; k < keys_; ++k) {
             keyLength_[k] = learnedLength_[k];
             std::memcpy(key_[k], learnedKey_[k], static_cast<size_t>(keyLength_[k]));
+            head_[k] = Instance::keyHead(key_[k], static_cast<size_t>(keyLength_[k]));
         }
         for (int i = 0; i < count; ++i) {
             hashed_[i] = ahead_.pseudohash(0);
-            for (int k = 0; k < keys_; ++k) states_[k][i] = ahead_.pseudohash(keyLength_[k]);
+            for (int k = 0; k < keys_; ++k) parts_[k][i] = ahead_.pseudohash(keyLength_[k]);
             ahead_.next();
         }
         for (int k = 0; k < keys_; ++k) {
             double* state = states_[k];
+            double bad[PRIMED] = {};
+            for (int i = 0; i < count; ++i) state[i] = parts_[k][i];
             for (int j = keyLength_[k]; j >= 1; --j) {
-                const char ch = key_[k][j - 1];
-                for (int i = 0; i < count; ++i) state[i] = pseudostep(ch, j, state[i]);
+                const double code = static_cast<double>(static_cast<signed char>(key_[k][j - 1]));
+                const double position = static_cast<double>(j) * PI;
+                for (int i = 0; i < count; ++i) {
+                    double flag = bad[i];
+                    state[i] = pseudostepFlagged(code, position, state[i], flag);
+                    bad[i] = flag;
+                }
             }
+            // The rare state outside the short form's range: the plain steps.
+            for (int i = 0; i < count; ++i)
+                if (bad[i] != 0.0) state[i] = pseudohash_from(key_[k], static_cast<size_t>(keyLength_[k]), parts_[k][i]);
         }
     }
 
@@ -177,6 +188,7 @@ public:
         for (int k = 0; k < keys_; ++k) {
             Instance::Node& node = run.nodes[k];
             node.state = states_[k][i];
+            node.head = head_[k];
             node.keyLength = static_cast<uint8_t>(keyLength_[k]);
             std::memcpy(node.key, key_[k], static_cast<size_t>(keyLength_[k]));
         }
@@ -194,8 +206,10 @@ private:
     int learned_ = 0;  // keys to prime in the next group
     int keyLength_[MAX_KEYS] = {};
     char key_[MAX_KEYS][Instance::NODE_KEY_CAPACITY] = {};
+    uint64_t head_[MAX_KEYS] = {};
     int learnedLength_[MAX_KEYS] = {};
     char learnedKey_[MAX_KEYS][Instance::NODE_KEY_CAPACITY] = {};
+    double parts_[MAX_KEYS][PRIMED] = {};  // the seed's part of each key's hash
     double states_[MAX_KEYS][PRIMED] = {};
     double hashed_[PRIMED] = {};
 };
