@@ -112,43 +112,59 @@ void SeedFacts::drawShopCardsAhead(int ante, int k) {
     const auto typeOf = [this, total](double x) { return shopCardType(*data, x * total); };
     const auto rarityOf = [this](double x) { return stepPosition(data->raritySteps, x); };
     const auto editionOf = [this](double x) { return stepPosition(data->editionSteps, x); };
-    const bool showman = p.assumeShowman;
+    // Types first, then the jokers' rarities and editions, then the cards in
+    // order: the loops branch only where a pick is due, and a random card
+    // type mispredicts no branch.
+    int32_t type[SHOP_AHEAD];
+    int32_t jokerAt[SHOP_AHEAD + 1];
     int drawnJokers = 0;
+    for (int i = 0; i < k; ++i) type[i] = decideFirstDraw(typeSeed[i], p.shopTypeDecision, typeOf);
+    for (int i = 0; i < k; ++i) {
+        jokerAt[drawnJokers] = i;
+        drawnJokers += type[i] == 0 && jokers;
+    }
+    int32_t pool[SHOP_AHEAD];
+    int32_t edition[SHOP_AHEAD];
+    const auto& needed = p.shopRarityNeeded[ante];
+    for (int j = 0; j < drawnJokers; ++j) {
+        // The last rarity poll counts.
+        const double rarityDraw = (rarityState[j * polls + polls - 1] + hashed) * 0.5;
+        int32_t id = data->raritySteps.ids[static_cast<size_t>(decideFirstDraw(rarityDraw, p.rarityDecision, rarityOf))];
+        if (id < 0 || static_cast<size_t>(id) >= needed.size()) id = -1;
+        pool[j] = id;
+        edition[j] = -1;
+        if (editions) {
+            const double editionDraw = (editionState[j] + hashed) * 0.5;
+            edition[j] = data->editionSteps.ids[static_cast<size_t>(
+                decideFirstDraw(editionDraw, p.editionDecision, editionOf))];
+        }
+    }
+    const bool showman = p.assumeShowman;
+    const auto& cardNeeded = p.shopCardNeeded[ante];
+    int joker = 0;
     for (int i = 0; i < k; ++i) {
         beginShopCard(state);
-        const int type = decideFirstDraw(typeSeed[i], p.shopTypeDecision, typeOf);
-        Card card{-1, -1};
-        if (type == 0 && jokers) {
-            // The last rarity poll counts.
-            const double rarityDraw = (rarityState[drawnJokers * polls + polls - 1] + hashed) * 0.5;
-            int32_t pool = data->raritySteps.ids[static_cast<size_t>(
-                decideFirstDraw(rarityDraw, p.rarityDecision, rarityOf))];
-            if (pool < 0 || static_cast<size_t>(pool) >= data->rarityPools.size()) pool = -1;
-            if (editions) {
-                const double editionDraw = (editionState[drawnJokers] + hashed) * 0.5;
-                card.edition = data->editionSteps.ids[static_cast<size_t>(
-                    decideFirstDraw(editionDraw, p.editionDecision, editionOf))];
-            }
-            ++drawnJokers;
-            const auto& needed = p.shopRarityNeeded[ante];
-            if (pool >= 0 && static_cast<size_t>(pool) < needed.size() && needed[static_cast<size_t>(pool)]) {
-                double*& node = state.poolNodes[static_cast<size_t>(pool)];
-                const auto& keys = p.shopPoolKeys[ante][static_cast<size_t>(pool)];
-                if (!node) node = instance->node_ref(keys.key);
-                card.id = pick(*instance, keys, node, p.rarityIds[static_cast<size_t>(pool)], data->pad,
-                               [&state, showman](int32_t x) { return !showman && inWindow(state, x); });
-                remember(state, card.id);
-            }
-        } else if (type == 1 || type == 2 || type == 4) {
-            const int kind = type == 1 ? 0 : type == 2 ? 1 : 2;
-            if (p.shopCardNeeded[ante][kind]) {
-                double*& node = state.cardNodes[kind];
-                const auto& keys = p.shopCardKeys[ante][kind];
-                if (!node) node = instance->node_ref(keys.key);
-                card.id = pick(*instance, keys, node, p.cardIds[kind], data->pad,
-                               [&state, showman](int32_t x) { return !showman && inWindow(state, x); });
-                remember(state, card.id);
-            }
+        const bool isJoker = joker < drawnJokers && jokerAt[joker] == i;
+        const int32_t jokerPool = isJoker ? pool[joker] : -1;
+        Card card{-1, isJoker ? edition[joker] : -1};
+        joker += isJoker;
+        const int t = type[i];
+        const int kind = t == 1 ? 0 : t == 2 ? 1 : 2;
+        const bool cardPick = (t == 1 || t == 2 || t == 4) && cardNeeded[static_cast<size_t>(kind)];
+        if (jokerPool >= 0 && needed[static_cast<size_t>(jokerPool)]) {
+            double*& node = state.poolNodes[static_cast<size_t>(jokerPool)];
+            const auto& keys = p.shopPoolKeys[ante][static_cast<size_t>(jokerPool)];
+            if (!node) node = instance->node_ref(keys.key);
+            card.id = pick(*instance, keys, node, p.rarityIds[static_cast<size_t>(jokerPool)], data->pad,
+                           [&state, showman](int32_t x) { return !showman && inWindow(state, x); });
+            remember(state, card.id);
+        } else if (cardPick) {
+            double*& node = state.cardNodes[kind];
+            const auto& keys = p.shopCardKeys[ante][kind];
+            if (!node) node = instance->node_ref(keys.key);
+            card.id = pick(*instance, keys, node, p.cardIds[kind], data->pad,
+                           [&state, showman](int32_t x) { return !showman && inWindow(state, x); });
+            remember(state, card.id);
         }
         state.cards.push_back(card);
     }

@@ -89,12 +89,8 @@ inline double pseudostepFlagged(double code, double positionTimesPi, double stat
 
 double round13(double x);
 
-// The state that follows `state`: fract(state * factor + offset) rounded to 13
-// places. The fast path gives round13's value without its nextafter for all
-// but the states whose 14th-place remainder lies near a half.
-inline double nextStreamState(double state) {
-    double a = state * STEP_FACTOR;
-    a = a + STEP_OFFSET;  // two roundings on purpose: never fused
+// nextStreamState's steps for any sum a = state * factor + offset.
+inline double nextStreamStateGeneral(double a) {
     double v = fract(a);
     if (v > 0.0 && v < 1.0) {
         double d = 1e13 * v;
@@ -103,6 +99,26 @@ inline double nextStreamState(double state) {
         if (std::fabs(-0.5 + e) > 0.01) return (c + (e > 0.5 ? 1.0 : 0.0)) / 1e13;
     }
     return round13(v);
+}
+
+// The state that follows `state`: fract(state * factor + offset) rounded to 13
+// places. For states in [0, 1) the sum lies in [2, 4), so fract is one exact
+// subtraction of 2 or 3, and d = 10^13 * fract rounds to the nearest integer by
+// adding and subtracting 2^52; away from a half (by 0.01, beyond the product's
+// rounding error) that is round13's value without its nextafter. The other
+// states and the near-halves take the general steps.
+inline double nextStreamState(double state) {
+    double a = state * STEP_FACTOR;
+    a = a + STEP_OFFSET;  // two roundings on purpose: never fused
+    if (a >= 2.0 && a < 4.0) {
+        const double v = a - (a >= 3.0 ? 3.0 : 2.0);
+        if (v > 0.0) {
+            const double d = 1e13 * v;
+            const double nearest = (d + 0x1p52) - 0x1p52;
+            if (std::fabs(d - nearest) < 0.49) return nearest / 1e13;
+        }
+    }
+    return nextStreamStateGeneral(a);
 }
 
 // Advances a stream state in place and returns the draw seed.

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <random>
+#include <vector>
 
 #include "game_model/util.h"
 
@@ -69,6 +70,41 @@ TEST(StepNode, FastPathEqualsRound13) {
         a = a + STEP_OFFSET;
         double v = fract(a);
         ASSERT_TRUE(sameBits(nextStreamState(state), round13(v))) << state;
+    }
+}
+
+// States around the shortcut's edges: sums next to 2, 3 and 4, negative and
+// large states, and states whose scaled fraction lies next to a half.
+TEST(StepNode, ShortcutEdgesEqualRound13) {
+    std::vector<double> states = {0.0, -0.0, 1e-300, 1.0, -1e-300, -0.5, 1.5, 7.25, 1e17, -3.0};
+    for (double sum : {2.0, 3.0, 4.0}) {
+        const double s = (sum - STEP_OFFSET) / STEP_FACTOR;
+        double lo = s, hi = s;
+        for (int k = 0; k < 40; ++k) {
+            states.push_back(lo);
+            states.push_back(hi);
+            lo = std::nextafter(lo, -1.0);
+            hi = std::nextafter(hi, 2.0);
+        }
+    }
+    std::mt19937_64 gen(31337);
+    std::uniform_real_distribution<double> uni(0.0, 1.0);
+    int nearHalf = 0;
+    while (nearHalf < 20000) {
+        const double state = uni(gen);
+        double a = state * STEP_FACTOR;
+        a = a + STEP_OFFSET;
+        const double d = 1e13 * fract(a);
+        const double e = d - std::floor(d);
+        if (std::fabs(e - 0.5) < 0.02) {
+            states.push_back(state);
+            ++nearHalf;
+        }
+    }
+    for (double state : states) {
+        double a = state * STEP_FACTOR;
+        a = a + STEP_OFFSET;
+        ASSERT_TRUE(sameBits(nextStreamState(state), round13(fract(a)))) << state;
     }
 }
 
