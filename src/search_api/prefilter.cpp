@@ -286,27 +286,37 @@ void drawSeeds(Prefilter::Stretch& s, const std::vector<int32_t>& keyLengths, co
                int count) {
     const size_t length = key.size();
     const int k = lengthIndex(keyLengths, length);
-    for (int t = 0; t < count; ++t) {
-        const int L = s.lanes[t];
-        s.pre[t] = s.prefix[k][L];
-        s.first[t] = s.firstChar[L];
-        s.direct[t] = s.part[k][L];
-        s.isEight[t] = s.eight[L];
-        s.seedHash[t] = s.hashed[L];
+    // Lane lists rise, so one that ends at count - 1 is every lane from 0 (a
+    // stretch's first check): read in place; others are gathered first.
+    const bool inPlace = count > 0 && s.lanes[count - 1] == count - 1;
+    const double* pre = inPlace ? s.prefix[k] : s.pre;
+    const double* first = inPlace ? s.firstChar : s.first;
+    const double* direct = inPlace ? s.part[k] : s.direct;
+    const double* isEight = inPlace ? s.eight : s.isEight;
+    const double* seedHash = inPlace ? s.hashed : s.seedHash;
+    if (!inPlace) {
+        for (int t = 0; t < count; ++t) {
+            const int L = s.lanes[t];
+            s.pre[t] = s.prefix[k][L];
+            s.first[t] = s.firstChar[L];
+            s.direct[t] = s.part[k][L];
+            s.isEight[t] = s.eight[L];
+            s.seedHash[t] = s.hashed[L];
+        }
     }
     // The first character of the seed text, then the key, last character first.
     const double partPosition = static_cast<double>(static_cast<int>(length) + 1) * PI;
     for (int t = 0; t < count; ++t) {
         double bad = 0.0;
-        s.drawSeed[t] = pseudostepFlagged(s.first[t], partPosition, s.pre[t], bad);
+        s.drawSeed[t] = pseudostepFlagged(first[t], partPosition, pre[t], bad);
         s.badStep[t] = bad;
     }
     // Separate loops and arrays, so that the step is not moved under the
     // choice and the choice is no conditional store.
     for (int t = 0; t < count; ++t) {
-        const double stepped = s.drawSeed[t], direct = s.direct[t], bad = s.badStep[t];
-        const bool eight = s.isEight[t] > 0.5;
-        s.state[t] = eight ? stepped : direct;
+        const double stepped = s.drawSeed[t], part = direct[t], bad = s.badStep[t];
+        const bool eight = isEight[t] > 0.5;
+        s.state[t] = eight ? stepped : part;
         s.badHash[t] = eight ? bad : 0.0;
     }
     for (size_t i = length; i >= 1; --i) {
@@ -330,7 +340,7 @@ void drawSeeds(Prefilter::Stretch& s, const std::vector<int32_t>& keyLengths, co
         const double nearest = (d + TWO52) - TWO52;
         const bool fast = inRange & (v > 0.0) & (v < 1.0) & (std::fabs(d - nearest) < 0.48);
         s.badStep[t] = fast ? 0.0 : 1.0;
-        s.drawSeed[t] = (nearest / 1e13 + s.seedHash[t]) * 0.5;
+        s.drawSeed[t] = (nearest / 1e13 + seedHash[t]) * 0.5;
     }
     for (int t = 0; t < count; ++t) {
         if (s.badHash[t] != 0.0) {
@@ -339,7 +349,7 @@ void drawSeeds(Prefilter::Stretch& s, const std::vector<int32_t>& keyLengths, co
             s.drawSeed[t] = stepNode(state, s.hashed[L]);
         } else if (s.badStep[t] != 0.0) {
             double state = s.state[t];
-            s.drawSeed[t] = stepNode(state, s.seedHash[t]);
+            s.drawSeed[t] = stepNode(state, seedHash[t]);
         }
     }
 }
