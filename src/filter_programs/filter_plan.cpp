@@ -67,6 +67,7 @@ std::string planCondition(FilterProgram& p, const Condition& c) {
             } else {
                 flagPools(p, c.id, p.shopRarityNeeded[ante]);
                 if (!c.editionAny) p.shopEditionNeeded[ante] = true;
+                if (a < c.anteTo) p.shopAheadNext[ante] = true;
             }
             break;
         case 4: {
@@ -92,6 +93,7 @@ std::string planCondition(FilterProgram& p, const Condition& c) {
                 size = c.size;
             } else {
                 p.shopCardNeeded[ante][static_cast<size_t>(c.category)] = true;
+                if (a < c.anteTo) p.shopAheadNext[ante] = true;
             }
             break;
         default:  // pack conditions need no plan

@@ -108,6 +108,8 @@ public:
     // The ante's card-type, rarity and edition streams are apart from each
     // other and from every pick stream, so their draws may be taken ahead.
     PerAnte<bool> shopDrawsAhead{};
+    // A shop condition goes on from this ante's shop to the next ante's.
+    PerAnte<bool> shopAheadNext{};
     PerAnte<std::vector<uint8_t>> buffoonRarityNeeded;
     PerAnte<bool> buffoonEditionNeeded{};
     PerAnte<uint8_t> soulPackKind{};                 // 0 none, 1 Arcana, 2 Spectral

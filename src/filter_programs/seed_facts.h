@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "filter_programs/filter_program.h"
+#include "game_data/gamedata.h"
 
 class Instance;
 
@@ -22,6 +23,19 @@ public:
         int32_t edition;
     };
 
+    // Draw chains of shop cards stepped ahead (see drawShopCardsAhead): k
+    // cards from the streams' states typeBase, rarityBase and editionBase.
+    struct ShopChains {
+        static constexpr int CARDS = 16;
+        int32_t k = 0;  // 0: none
+        bool editions = false;
+        double typeBase = 0, rarityBase = 0, editionBase = 0;
+        double typeState[CARDS];
+        double typeSeed[CARDS];
+        double rarityState[CARDS * GameData::MAX_RARITY_POLLS];
+        double editionState[CARDS];
+    };
+
     struct ShopState {
         bool started = false;
         double* typeNode = nullptr;
@@ -34,6 +48,7 @@ public:
         int32_t window[8] = {};          // the current shop's ids: its no-repeat list
         int32_t windowCount = 0;
         std::vector<Card> cards;         // every shop card of the ante, across shops
+        ShopChains ahead;
     };
 
     struct BuffoonState {
@@ -133,8 +148,10 @@ private:
     void startVouchers(int ante);
     void buyVoucher(int32_t id);
     // Shop cards drawn at once by drawShopCardsAhead.
-    static constexpr int SHOP_AHEAD = 16;
+    static constexpr int SHOP_AHEAD = ShopChains::CARDS;
+    ShopState& startShop(int ante);
     Card nextShopCard(int ante);
+    void stepShopChains(ShopState& state, int ante, int k, ShopState* next);
     void drawShopCardsAhead(int ante, int k);
     Card nextWeightedShopCard(int ante);
     Card nextBuffoonCard(int ante);

@@ -47,7 +47,7 @@ void SeedFacts::beginShopCard(ShopState& state) {
     ++state.position;
 }
 
-std::vector<SeedFacts::Card>& SeedFacts::needShop(int ante, int n) {
+SeedFacts::ShopState& SeedFacts::startShop(int ante) {
     const FilterProgram& p = *program;
     ShopState& state = shop[ante];
     touch(ante);
@@ -55,6 +55,7 @@ std::vector<SeedFacts::Card>& SeedFacts::needShop(int ante, int n) {
         state.started = true;
         state.position = 0;
         state.windowCount = 0;
+        state.ahead.k = 0;
         state.typeNode = instance->node_ref(p.cardTypeKey[ante]);
         state.rarityNode = instance->node_ref(p.shopRarityKey[ante]);
         state.editionNode = p.shopEditionNeeded[ante] ? instance->node_ref(p.shopEditionKey[ante]) : nullptr;
@@ -62,6 +63,12 @@ std::vector<SeedFacts::Card>& SeedFacts::needShop(int ante, int n) {
         for (double*& node : state.cardNodes) node = nullptr;
         state.weightNode = data->weights ? instance->node_ref(p.weightShopKey[ante]) : nullptr;
     }
+    return state;
+}
+
+std::vector<SeedFacts::Card>& SeedFacts::needShop(int ante, int n) {
+    const FilterProgram& p = *program;
+    ShopState& state = startShop(ante);
     if (!data->weights && p.shopDrawsAhead[ante]) {
         while (static_cast<int>(state.cards.size()) < n)
             drawShopCardsAhead(ante, std::min(n - static_cast<int>(state.cards.size()), SHOP_AHEAD));
@@ -72,41 +79,82 @@ std::vector<SeedFacts::Card>& SeedFacts::needShop(int ante, int n) {
     return state.cards;
 }
 
+// Steps the ante's card-type, rarity and edition chains k cards ahead from the
+// streams' current states, without moving them; with `next`, the next ante's
+// chains too, in the same loop, so the two sets of dependent steps overlap.
+void SeedFacts::stepShopChains(ShopState& state, int ante, int k, ShopState* next) {
+    const double hashed = instance->hashedSeed;
+    const int polls = data->rarityPolls;
+    ShopChains* chains[2] = {&state.ahead, next ? &next->ahead : nullptr};
+    ShopState* states[2] = {&state, next};
+    for (int s = 0; s < 2; ++s) {
+        if (!chains[s]) continue;
+        ShopChains& c = *chains[s];
+        c.k = k;
+        // An empty edition table draws nothing (stepDraw's rule).
+        c.editions = program->shopEditionNeeded[ante + s] && !data->editionSteps.ids.empty();
+        c.typeBase = *states[s]->typeNode;
+        c.rarityBase = *states[s]->rarityNode;
+        c.editionBase = c.editions ? *states[s]->editionNode : 0.0;
+    }
+    const int sets = next ? 2 : 1;
+    double t[2], r[2], e[2];
+    for (int s = 0; s < sets; ++s) {
+        t[s] = chains[s]->typeBase;
+        r[s] = chains[s]->rarityBase;
+        e[s] = chains[s]->editionBase;
+    }
+    for (int i = 0; i < k; ++i) {
+        for (int s = 0; s < sets; ++s) {
+            ShopChains& c = *chains[s];
+            t[s] = nextStreamState(t[s]);
+            c.typeState[i] = t[s];
+            c.typeSeed[i] = (t[s] + hashed) * 0.5;
+            for (int j = 0; j < polls; ++j) {
+                r[s] = nextStreamState(r[s]);
+                c.rarityState[i * polls + j] = r[s];
+            }
+            if (c.editions) {
+                e[s] = nextStreamState(e[s]);
+                c.editionState[i] = e[s];
+            }
+        }
+    }
+}
+
 // nextShopCard for k cards at once. The card-type, rarity and edition streams
 // of the ante are stepped side by side first (three chains of dependent steps
 // that one card at a time runs one after another), the rarity and edition
 // streams as far as k jokers would take them; then each card is decided in
 // order and the streams keep only the steps its jokers took. The plan allows
 // this only where none of the three streams is another's or a pick's stream,
-// so no draw sees another order.
+// so no draw sees another order. When the program goes on to the next ante's
+// shop, its first chains are stepped in the same loop; they are used only if
+// that ante's streams still hold the states they started from, so a draw in
+// between (on a stream the two antes share) only costs the steps again.
 void SeedFacts::drawShopCardsAhead(int ante, int k) {
     const FilterProgram& p = *program;
     ShopState& state = shop[ante];
     const double hashed = instance->hashedSeed;
     const int polls = data->rarityPolls;
-    // An empty edition table draws nothing (stepDraw's rule).
     const bool editions = p.shopEditionNeeded[ante] && !data->editionSteps.ids.empty();
     const bool jokers = !data->raritySteps.ids.empty();
 
-    double typeSeed[SHOP_AHEAD];
-    double rarityState[SHOP_AHEAD * GameData::MAX_RARITY_POLLS];
-    double editionState[SHOP_AHEAD];
-    double t = *state.typeNode;
-    double r = *state.rarityNode;
-    double e = editions ? *state.editionNode : 0.0;
-    for (int i = 0; i < k; ++i) {
-        t = nextStreamState(t);
-        typeSeed[i] = (t + hashed) * 0.5;
-        for (int j = 0; j < polls; ++j) {
-            r = nextStreamState(r);
-            rarityState[i * polls + j] = r;
+    ShopChains& c = state.ahead;
+    const bool ready = c.k >= k && c.editions == editions && c.typeBase == *state.typeNode &&
+                       c.rarityBase == *state.rarityNode && (!editions || c.editionBase == *state.editionNode);
+    if (!ready) {
+        ShopState* next = nullptr;
+        if (p.shopAheadNext[ante] && ante < 8 && p.shopDrawsAhead[ante + 1] && state.cards.empty()) {
+            ShopState& following = startShop(ante + 1);
+            if (following.cards.empty()) next = &following;
         }
-        if (editions) {
-            e = nextStreamState(e);
-            editionState[i] = e;
-        }
+        stepShopChains(state, ante, k, next);
     }
-    *state.typeNode = t;
+    const double* typeSeed = c.typeSeed;
+    const double* rarityState = c.rarityState;
+    const double* editionState = c.editionState;
+    *state.typeNode = c.typeState[k - 1];
 
     const double total = data->shopTotalRate;
     const auto typeOf = [this, total](double x) { return shopCardType(*data, x * total); };
@@ -172,6 +220,7 @@ void SeedFacts::drawShopCardsAhead(int ante, int k) {
         *state.rarityNode = rarityState[drawnJokers * polls - 1];
         if (editions) *state.editionNode = editionState[drawnJokers - 1];
     }
+    c.k = 0;  // spent: the streams have moved on
 }
 
 SeedFacts::Card SeedFacts::nextShopCard(int ante) {

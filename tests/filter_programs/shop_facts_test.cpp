@@ -161,4 +161,42 @@ TEST(ShopFacts, CoincidingShopStreamsAreNotDrawnAhead) {
     EXPECT_TRUE(everythingProgram()->shopDrawsAhead[1]);
 }
 
+// A shop condition over two antes steps the second ante's first chains with
+// the first's. They are used only while that ante's streams hold the states
+// they started from: here a draw on its card-type stream in between (which no
+// program makes, but a stream two antes share would) must be seen.
+TEST(ShopFacts, NextAnteDrawnAheadOnlyWhileItsStreamsStay) {
+    auto program = compile("joker j_blueprint within=10 edition=e_foil ante=1-2; card c_magician from=shop within=10 ante=1-2");
+    ASSERT_TRUE(program);
+    ASSERT_TRUE(program->shopAheadNext[1]);
+    ASSERT_FALSE(program->shopAheadNext[2]);
+    for (bool disturb : {false, true}) {
+        for (long long position : spreadSeeds(300, disturb ? 9 : 8)) {
+            Seed s1(position), s2(position);
+            Instance r1(s1), r2(s2);
+            SeedFacts ahead, alone;
+            ahead.reset(program.get(), &r1);
+            alone.reset(program.get(), &r2);
+            ahead.needShop(1, 10);
+            if (disturb) {
+                for (Instance* run : {&r1, &r2}) {
+                    double* type = run->node_ref(program->cardTypeKey[2]);
+                    *type = nextStreamState(*type);
+                }
+            }
+            // A first request for fewer cards takes part of the chains.
+            for (int n : {4, 10, 13}) {
+                const auto& c1 = ahead.needShop(2, n);
+                const auto& c2 = alone.needShop(2, n);
+                for (int i = 0; i < n; ++i) {
+                    ASSERT_EQ(c1[static_cast<size_t>(i)].id, c2[static_cast<size_t>(i)].id) << position << " " << i;
+                    ASSERT_EQ(c1[static_cast<size_t>(i)].edition, c2[static_cast<size_t>(i)].edition) << position;
+                }
+            }
+            for (const std::string& key : {program->cardTypeKey[2], program->shopRarityKey[2], program->shopEditionKey[2]})
+                ASSERT_EQ(doubleBits(*r1.node_ref(key)), doubleBits(*r2.node_ref(key))) << key << " " << position;
+        }
+    }
+}
+
 }  // namespace
