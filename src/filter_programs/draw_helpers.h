@@ -31,10 +31,16 @@ inline auto luaRandomDecide(double seed, F decide) -> decltype(decide(0.0)) {
     return pickByFirstDraw(seed, decide);
 }
 
+// Whether a soul draw lies above 0.997, from its draw seed.
+inline bool soulFromDrawSeed(double drawSeed) {
+    constexpr auto above = [](double r) { return r > 0.997; };
+    static constexpr TopByteTable SOUL_DECISION(above);
+    return decideFirstDraw(drawSeed, SOUL_DECISION, above) != 0;
+}
+
 // Whether one soul draw on the node lies above 0.997.
 inline bool soulDraw(const Instance& instance, double& state) {
-    static const TopByteTable SOUL_DECISION([](double r) { return r > 0.997; });
-    return decideFirstDraw(stepNode(state, instance.hashedSeed), SOUL_DECISION, [](double r) { return r > 0.997; });
+    return soulFromDrawSeed(stepNode(state, instance.hashedSeed));
 }
 
 // The position that a value x takes in a step table: the largest i >= 1 whose

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "filter_programs/filter_steps.h"
+#include "game_model/rng.h"
 
 namespace {
 
@@ -103,6 +104,50 @@ std::string planCondition(FilterProgram& p, const Condition& c) {
     return "";
 }
 
+// The streams the first condition to be matched opens on most seeds, and
+// the pools a shop condition picks from (few seeds open them, but each waits
+// on the key's whole hash chain): a scan has them ready from its first seed.
+std::vector<std::string> likelyStreams(const FilterProgram& p) {
+    std::vector<std::string> keys;
+    auto add = [&keys](const std::string& key) {
+        if (keys.size() < FilterProgram::MAX_LIKELY_STREAMS && std::find(keys.begin(), keys.end(), key) == keys.end())
+            keys.push_back(key);
+    };
+    if (p.data->weights || p.ordered.empty()) return keys;
+    const Condition& c = p.ordered.front();
+    for (int32_t a = c.anteFrom; a <= c.anteTo && a >= 1 && a <= 8; ++a) {
+        const size_t ante = static_cast<size_t>(a);
+        switch (c.kind) {
+        case 0:
+            add(p.tagKeys[ante].key);
+            break;
+        case 1:
+            add(p.voucherKeys[ante].key);
+            break;
+        case 2:
+            add(p.packKey[ante]);
+            break;
+        case 3:
+        case 6:
+            if (c.fromBuffoon || c.source != 0) break;
+            add(p.cardTypeKey[ante]);
+            add(p.shopRarityKey[ante]);
+            for (size_t r = 0; r < p.shopRarityNeeded[ante].size() && r < p.shopPoolKeys[ante].size(); ++r)
+                if (p.shopRarityNeeded[ante][r]) add(p.shopPoolKeys[ante][r].key);
+            break;
+        case 4:
+            add(p.soulPackKind[ante] == 2 ? p.soulSpectralKey[ante] : p.soulTarotKey[ante]);
+            break;
+        case 5:
+            add(RandomType::Boss);
+            break;
+        default:
+            break;
+        }
+    }
+    return keys;
+}
+
 }  // namespace
 
 std::string orderAndPlan(FilterProgram& p, const std::vector<int64_t>& lines) {
@@ -116,6 +161,8 @@ std::string orderAndPlan(FilterProgram& p, const std::vector<int64_t>& lines) {
 
     p.soulsBefore[0] = 0;
     for (size_t a = 1; a <= 8; ++a) p.soulsBefore[a] = p.soulsBefore[a - 1] + p.soulsInAnte[a];
+
+    p.likelyStreams = likelyStreams(p);
 
     // The matcher opens one run of packs per kind and ante for both soul and
     // card conditions, so their sizes must agree.

@@ -110,6 +110,10 @@ public:
     PerAnte<bool> shopDrawsAhead{};
     // A shop condition goes on from this ante's shop to the next ante's.
     PerAnte<bool> shopAheadNext{};
+    // Streams most seeds open first, which a scan should have ready (at most
+    // MAX_LIKELY_STREAMS, in the plan's order).
+    static constexpr size_t MAX_LIKELY_STREAMS = 6;
+    std::vector<std::string> likelyStreams;
     PerAnte<std::vector<uint8_t>> buffoonRarityNeeded;
     PerAnte<bool> buffoonEditionNeeded{};
     PerAnte<uint8_t> soulPackKind{};                 // 0 none, 1 Arcana, 2 Spectral

@@ -238,10 +238,12 @@ class TopByteTable {
 public:
     static constexpr int32_t UNDECIDED = INT32_MIN;
 
-    TopByteTable() { outcome_.fill(UNDECIDED); }
+    constexpr TopByteTable() : outcome_() {
+        for (int t = 0; t < 256; ++t) outcome_[static_cast<size_t>(t)] = UNDECIDED;
+    }
 
     template <class Pick>
-    explicit TopByteTable(Pick pick) {
+    constexpr explicit TopByteTable(Pick pick) : outcome_() {
         for (int t = 0; t < 256; ++t) {
             const double lo = t * 0x1p-8;
             const auto atLo = pick(lo);
@@ -250,7 +252,7 @@ public:
         }
     }
 
-    int32_t operator[](int top) const { return outcome_[static_cast<size_t>(top)]; }
+    constexpr int32_t operator[](int top) const { return outcome_[static_cast<size_t>(top)]; }
 
 private:
     std::array<int32_t, 256> outcome_;

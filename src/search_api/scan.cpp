@@ -131,10 +131,16 @@ int64_t scanBatches(const FullCheck& check, const Prefilter& prefilter, int64_t 
 // a result.
 class StreamPrimer {
 public:
-    static constexpr int PRIMED = 8;
-    static constexpr int MAX_KEYS = 4;
+    static constexpr int PRIMED = 16;
+    static constexpr int MAX_LEARNED = 4;  // keys learned from the checks
+    static constexpr int MAX_KEYS = 6;     // with the program's likely streams
 
-    explicit StreamPrimer(int64_t first) : ahead_(static_cast<long long>(first)) {}
+    StreamPrimer(int64_t first, const std::vector<std::string>* likely) : ahead_(static_cast<long long>(first)) {
+        if (likely && !likely->empty()) {
+            likely_ = likely->data();
+            likelyEnd_ = likely->data() + likely->size();
+        }
+    }
 
     // Learns the keys to prime from a checked run: the primed keys whose
     // stream moved, then the keys the check created, in the order it did.
@@ -142,9 +148,9 @@ public:
         int kept = 0;
         for (int k = 0; k < keys_ && k < run.nodeCount; ++k) {
             if (run.nodes[k].state == states_[k][slot]) continue;  // not drawn from
-            keep(kept++, run.nodes[k]);
+            if (kept < MAX_LEARNED) keep(kept++, run.nodes[k]);
         }
-        for (int k = keys_; k < run.nodeCount && kept < MAX_KEYS; ++k) keep(kept++, run.nodes[k]);
+        for (int k = keys_; k < run.nodeCount && kept < MAX_LEARNED; ++k) keep(kept++, run.nodes[k]);
         learned_ = kept;
     }
 
@@ -155,8 +161,20 @@ public:
         for (int k = 0; k < keys_; ++k) {
             keyLength_[k] = learnedLength_[k];
             std::memcpy(key_[k], learnedKey_[k], static_cast<size_t>(keyLength_[k]));
-            head_[k] = Instance::keyHead(key_[k], static_cast<size_t>(keyLength_[k]));
         }
+        // Then the streams the program expects, where not learned already.
+        for (const std::string* likely = likely_; likely != likelyEnd_ && keys_ < MAX_KEYS; ++likely) {
+            const size_t length = likely->size();
+            if (length > static_cast<size_t>(Instance::NODE_KEY_CAPACITY)) continue;
+            bool known = false;
+            for (int k = 0; k < keys_ && !known; ++k)
+                known = static_cast<size_t>(keyLength_[k]) == length && std::memcmp(key_[k], likely->data(), length) == 0;
+            if (known) continue;
+            keyLength_[keys_] = static_cast<int>(length);
+            std::memcpy(key_[keys_], likely->data(), length);
+            ++keys_;
+        }
+        for (int k = 0; k < keys_; ++k) head_[k] = Instance::keyHead(key_[k], static_cast<size_t>(keyLength_[k]));
         for (int i = 0; i < count; ++i) {
             hashed_[i] = ahead_.pseudohash(0);
             for (int k = 0; k < keys_; ++k) parts_[k][i] = ahead_.pseudohash(keyLength_[k]);
@@ -202,6 +220,8 @@ private:
     }
 
     Seed ahead_;
+    const std::string* likely_ = nullptr;
+    const std::string* likelyEnd_ = nullptr;
     int keys_ = 0;     // keys primed in the current group
     int learned_ = 0;  // keys to prime in the next group
     int keyLength_[MAX_KEYS] = {};
@@ -218,7 +238,7 @@ int64_t scanPlain(const FullCheck& check, int64_t first, int64_t count, const st
                   std::atomic<uint64_t>& progress, MatchSink onMatch, void* context) {
     Seed seed(first);
     Instance run(seed);
-    StreamPrimer primer(first);
+    StreamPrimer primer(first, check.programOnly ? &check.config.program->likelyStreams : nullptr);
     // Fixed criteria check a copy of the run, whose streams the primer never
     // sees: only programs learn their keys.
     const bool priming = check.programOnly;

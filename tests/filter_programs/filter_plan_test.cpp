@@ -189,4 +189,27 @@ TEST(FilterPlan, ChecksAcrossConditions) {
     }
 }
 
+// The streams a scan primes before it has learned any: those the first
+// condition matched opens, at most six, and none in weights mode.
+TEST(FilterPlan, LikelyStreamsOfTheFirstCondition) {
+    struct Case {
+        const char* filter;
+        std::vector<std::string> keys;
+    };
+    const Case cases[] = {
+        {"joker j_blueprint within=10 ante=1-2",
+         {"cdt1", "rarity1sho", "Joker3sho1", "cdt2", "rarity2sho", "Joker3sho2"}},
+        {"soul legendary=j_perkeo ante=1", {"soul_Tarot1"}},
+        {"tag tag_charm ante=1; boss bl_club ante=2", {"boss"}},
+        {"voucher v_grabber ante=1-2", {"Voucher1", "Voucher2"}},
+        {"joker j_egg from=buffoon packs=2 ante=1", {}},
+        {"joker j_blueprint within=10 ante=1-8", {"cdt1", "rarity1sho", "Joker3sho1", "cdt2", "rarity2sho", "Joker3sho2"}},
+    };
+    for (const Case& c : cases) {
+        auto program = compile(c.filter);
+        ASSERT_TRUE(program) << c.filter;
+        EXPECT_EQ(program->likelyStreams, c.keys) << c.filter;
+    }
+}
+
 }  // namespace
