@@ -129,6 +129,15 @@ double* Instance::node_ref(const char* key, size_t length) {
     return &nodeMap.emplace(std::string(key, length), state).first->second;
 }
 
+void Instance::primeNode(const std::string& key, double state) {
+    const size_t length = key.size();
+    if (length > static_cast<size_t>(NODE_KEY_CAPACITY) || nodeCount >= NODE_CAPACITY || !nodeMap.empty()) return;
+    const uint64_t head = keyHead(key.data(), length);
+    for (int i = 0; i < nodeCount; ++i)
+        if (nodes[i].keyLength == length && nodes[i].head == head && sameKey(nodes[i].key, key.data(), length)) return;
+    setNode(nodes[nodeCount++], key.data(), length, state);
+}
+
 Item Instance::randchoiceFrom(const char* key, size_t length, const Item* pool, int count) {
     Item item = pool[uniformIndex(stepNode(*node_ref(key, length), hashedSeed), count)];
     if (accepts(item)) return item;

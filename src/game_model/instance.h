@@ -145,6 +145,11 @@ public:
     double* node_ref(const StreamKey& key) { return node_ref(key.data(), key.size()); }
     double* node_ref(const char* key, size_t length);
 
+    // Gives the stream of a key its start state before first use, when that
+    // state is known already (it must be the one node_ref would create).
+    // Does nothing for a key in use or one longer than the inline nodes take.
+    void primeNode(const std::string& key, double state);
+
     // One draw of the stream: advances it, reseeds rng, returns its first number.
     double random(const std::string& key) { return randomAt(*node_ref(key)); }
     double random(const StreamKey& key) { return randomAt(*node_ref(key)); }

@@ -394,6 +394,7 @@ void countBelow(const double* values, size_t n, const double* x, int32_t* out, i
 
 void Prefilter::runStretch(Seed& seed, int n, bool* pass, Stretch& s) const {
     n = std::max(0, std::min(n, static_cast<int>(MAX_STRETCH)));
+    s.stateKey = nullptr;
     for (int i = 0; i < n; ++i) pass[i] = true;
     if (checks.empty()) {
         for (int i = 0; i < n; ++i) seed.next();
@@ -492,6 +493,14 @@ void Prefilter::rollStretch(const Check& check, Stretch& s, int count, int32_t* 
         return;
     }
     drawSeeds(s, keyLengths, keyFor(kind), count);
+    if (!s.stateKey && count > 0 && s.lanes[count - 1] == count - 1) {
+        // Every lane from 0 (lane lists rise): keep the key's states.
+        s.stateKey = &keyFor(kind);
+        for (int t = 0; t < count; ++t) {
+            s.keyState[t] = s.state[t];
+            s.keyStateBad[t] = s.badHash[t];
+        }
+    }
 
     if (kind == PACK) {
         luaRandomTop16Many(s.drawSeed, s.top, count);

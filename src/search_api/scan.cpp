@@ -108,7 +108,10 @@ int64_t scanBatches(const FullCheck& check, const Prefilter& prefilter, int64_t 
         prefilter.runStretch(walker, n, pass, scratch);
         for (int i = 0; i < n; ++i) {
             if (!pass[i]) continue;
-            if (check(survivors.at(first + done + i)) && stopsAt(first + done + i, onMatch, context)) {
+            Instance& run = survivors.at(first + done + i);
+            if (scratch.stateKey && scratch.keyStateBad[i] == 0.0)
+                run.primeNode(*scratch.stateKey, scratch.keyState[i]);
+            if (check(run) && stopsAt(first + done + i, onMatch, context)) {
                 progress.fetch_add(pending + static_cast<uint64_t>(i), std::memory_order_relaxed);
                 return first + done + i;
             }

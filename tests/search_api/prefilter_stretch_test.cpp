@@ -37,6 +37,16 @@ void expectSameVerdicts(const Prefilter& prefilter, long long start, long long c
         int n = 1 + static_cast<int>((lengthState >> 16) % Prefilter::MAX_STRETCH);
         if (lengthState & 0x10000000u) n = Prefilter::MAX_STRETCH;  // mostly full stretches
         prefilter.runStretch(stretches, n, byStretch, scratch);
+        // The key states a stretch hands to its survivors' runs are the
+        // streams' start states (checked on a sample of lanes).
+        if (scratch.stateKey) {
+            for (int i = static_cast<int>(done % 97); i < n; i += 97) {
+                if (scratch.keyStateBad[i] != 0.0 || start + done + i > SEED_SPACE_SIZE) continue;
+                Seed seed(start + done + i);
+                ASSERT_EQ(doubleBits(scratch.keyState[i]), doubleBits(pseudohash(*scratch.stateKey + seed.tostring())))
+                    << what << ": position " << (start + done + i);
+            }
+        }
         for (int b = 0; b < n; b += Prefilter::MAX_LANES) {
             const int lanes = std::min(Prefilter::MAX_LANES, n - b);
             bool byBatch[Prefilter::MAX_LANES];
