@@ -132,6 +132,30 @@ double Seed::pseudohashFilling(int keyLength) {
     return cache[L - 1][c];
 }
 
+double Seed::suffixPart(int keyLength) {
+    const int L = length;
+    const int c = keyLength + L - 1;
+    if (L < 2 || keyLength < 0 || c >= SEED_CACHE_COLUMNS) {
+        double state = 1.0;
+        for (int i = 0; i < L - 1; ++i) state = pseudostep(seedChars[chars[i]], keyLength + L - i, state);
+        return state;
+    }
+    const uint64_t bit = uint64_t{1} << c;
+    if (filled_[L - 2] & bit) return cache[L - 2][c];
+    int b = L - 3;
+    while (b >= 0 && !(filled_[b] & bit)) --b;
+    if (b < 0) {
+        cache[0][c] = pseudostep(seedChars[chars[0]], keyLength + L, 1.0);
+        filled_[0] |= bit;
+        b = 0;
+    }
+    for (int i = b + 1; i <= L - 2; ++i) {
+        cache[i][c] = pseudostep(seedChars[chars[i]], keyLength + L - i, cache[i - 1][c]);
+        filled_[i] |= bit;
+    }
+    return cache[L - 2][c];
+}
+
 void Seed::debugprint() const {
     for (int p = 0; p < SEED_MAX_LENGTH; ++p) std::printf("%d ", chars[p]);
     std::printf("\n");

@@ -55,6 +55,10 @@ public:
         }
         return pseudohashFilling(keyLength);
     }
+    // For a seed of 2 or more characters: the state after all its characters
+    // but the first, for a key of this length (pseudohash continues it with
+    // the first character at position keyLength + 1).
+    double suffixPart(int keyLength);
     void debugprint() const;
 
 private:

@@ -178,11 +178,7 @@ public:
             ++keys_;
         }
         for (int k = 0; k < keys_; ++k) head_[k] = Instance::keyHead(key_[k], static_cast<size_t>(keyLength_[k]));
-        for (int i = 0; i < count; ++i) {
-            hashed_[i] = ahead_.pseudohash(0);
-            for (int k = 0; k < keys_; ++k) parts_[k][i] = ahead_.pseudohash(keyLength_[k]);
-            ahead_.next();
-        }
+        primeSeedParts(count);
         for (int k = 0; k < keys_; ++k) {
             double* state = states_[k];
             double bad[PRIMED] = {};
@@ -217,6 +213,46 @@ public:
     }
 
 private:
+    // The seed's part of the hash for the seed text alone (hashed_) and for
+    // each key (parts_). An 8-character seed shares all but its first
+    // character with its neighbours, so only that last step is new: it runs
+    // side by side over the positions; shorter seeds take the cached walk.
+    void primeSeedParts(int count) {
+        double code[PRIMED], eight[PRIMED];
+        double suffix[MAX_KEYS + 1][PRIMED];
+        for (int i = 0; i < count; ++i) {
+            eight[i] = ahead_.length == SEED_MAX_LENGTH ? 1.0 : 0.0;
+            if (eight[i] != 0.0) {
+                code[i] = static_cast<double>(seedChars[ahead_.chars[SEED_MAX_LENGTH - 1]]);
+                suffix[MAX_KEYS][i] = ahead_.suffixPart(0);
+                for (int k = 0; k < keys_; ++k) suffix[k][i] = ahead_.suffixPart(keyLength_[k]);
+            } else {
+                code[i] = 0.0;
+                suffix[MAX_KEYS][i] = 0.5;  // unused, any state the loops below accept
+                for (int k = 0; k < keys_; ++k) suffix[k][i] = 0.5;
+                hashed_[i] = ahead_.pseudohash(0);
+                for (int k = 0; k < keys_; ++k) parts_[k][i] = ahead_.pseudohash(keyLength_[k]);
+            }
+            ahead_.next();
+        }
+        for (int k = 0; k <= keys_; ++k) {
+            const int slot = k < keys_ ? k : MAX_KEYS;
+            const int length = k < keys_ ? keyLength_[k] : 0;
+            double* part = k < keys_ ? parts_[k] : hashed_;
+            const double position = static_cast<double>(length + 1) * PI;
+            double bad[PRIMED];
+            for (int i = 0; i < count; ++i) {
+                double flag = 0.0;
+                const double stepped = pseudostepFlagged(code[i], position, suffix[slot][i], flag);
+                const bool isEight = eight[i] > 0.5;
+                part[i] = isEight ? stepped : part[i];
+                bad[i] = isEight ? flag : 0.0;
+            }
+            for (int i = 0; i < count; ++i)
+                if (bad[i] != 0.0) part[i] = pseudostep(static_cast<char>(code[i]), length + 1, suffix[slot][i]);
+        }
+    }
+
     void keep(int k, const Instance::Node& node) {
         learnedLength_[k] = node.keyLength;
         std::memcpy(learnedKey_[k], node.key, node.keyLength);
