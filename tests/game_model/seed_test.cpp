@@ -117,6 +117,27 @@ TEST(Seed, CachedPartContinuesAnyKey) {
     }
 }
 
+// The part before the first character, continued by it, is the seed's part;
+// asked before or after pseudohash, for cached and uncached key lengths.
+TEST(Seed, SuffixPartContinuedByTheFirstCharacter) {
+    std::mt19937_64 gen(77);
+    for (int run = 0; run < 200; ++run) {
+        Seed s(1 + static_cast<long long>(gen() % SEED_SPACE_SIZE));
+        for (int i = 0; i < 50; ++i, s.next()) {
+            if (s.length < 2) continue;
+            for (int keyLength : {0, 4, 11, 40, 60}) {
+                Seed fresh(s.getID());
+                const double before = fresh.suffixPart(keyLength);
+                const double whole = s.pseudohash(keyLength);
+                const double after = s.suffixPart(keyLength);
+                const double continued = pseudostep(seedChars[s.chars[s.length - 1]], keyLength + 1, before);
+                ASSERT_EQ(doubleBits(before), doubleBits(after)) << s.tostring() << " " << keyLength;
+                ASSERT_EQ(doubleBits(continued), doubleBits(whole)) << s.tostring() << " " << keyLength;
+            }
+        }
+    }
+}
+
 TEST(Seed, SeedOneMatchesJoinedText) {
     Seed one{std::string("1")};
     EXPECT_EQ(one.pseudohash(0), 0.15694342689690188);
