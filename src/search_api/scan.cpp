@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game_model/instance.h"
+#include "game_model/rng.h"
 #include "search_api/legacy_filter.h"
 #include "search_api/search_job.h"
 
@@ -138,12 +139,9 @@ public:
     static constexpr int MAX_LEARNED = 4;  // keys learned from the checks
     static constexpr int MAX_KEYS = 6;     // with the program's likely streams
 
-    StreamPrimer(int64_t first, const std::vector<std::string>* likely) : ahead_(static_cast<long long>(first)) {
-        if (likely && !likely->empty()) {
-            likely_ = likely->data();
-            likelyEnd_ = likely->data() + likely->size();
-        }
-    }
+    // `likely` to `likelyEnd`: streams to prime besides the learned ones.
+    StreamPrimer(int64_t first, const std::string* likely, const std::string* likelyEnd)
+        : ahead_(static_cast<long long>(first)), likely_(likely), likelyEnd_(likelyEnd) {}
 
     // Learns the keys to prime from a checked run: the primed keys whose
     // stream moved, then the keys the check created, in the order it did.
@@ -273,14 +271,48 @@ private:
     double hashed_[PRIMED] = {};
 };
 
+// The streams the first of the fixed criteria that zarnithFilter tests opens
+// on most seeds, as [returned, end); empty when none is known.
+const std::string* fixedCriteriaStreams(const FilterConfig& config, const std::string*& end) {
+    static const std::string PACK[] = {RandomType::Shop_Pack + "1"};
+    static const std::string VOUCHER[] = {RandomType::Voucher + "1", RandomType::Voucher + "1_resample2"};
+    static const std::string TAG[] = {RandomType::Tags + "1", RandomType::Tags + "1_resample2"};
+    static const std::string SOUL[] = {RandomType::Soul + RandomType::Tarot + "1"};
+    const std::string* first = nullptr;
+    end = nullptr;
+    auto use = [&first, &end](const std::string* keys, size_t count) {
+        first = keys;
+        end = keys + count;
+    };
+    if (config.pack != RETRY)
+        use(PACK, 1);
+    else if (config.voucher != RETRY || config.observatory)
+        use(VOUCHER, 2);
+    else if (config.tag != RETRY)
+        use(TAG, 2);
+    else if (config.souls > 0)
+        use(SOUL, 1);
+    return first;
+}
+
 int64_t scanPlain(const FullCheck& check, int64_t first, int64_t count, const std::atomic<bool>& stop,
                   std::atomic<uint64_t>& progress, MatchSink onMatch, void* context) {
     Seed seed(first);
     Instance run(seed);
-    StreamPrimer primer(first, check.programOnly ? &check.config.program->likelyStreams : nullptr);
     // Fixed criteria check a copy of the run, whose streams the primer never
-    // sees: only programs learn their keys.
-    const bool priming = check.programOnly;
+    // sees: only programs learn their keys; fixed criteria have theirs primed.
+    const std::string* likely = nullptr;
+    const std::string* likelyEnd = nullptr;
+    if (check.programOnly) {
+        const std::vector<std::string>& streams = check.config.program->likelyStreams;
+        likely = streams.data();
+        likelyEnd = streams.data() + streams.size();
+    } else {
+        likely = fixedCriteriaStreams(check.config, likelyEnd);
+    }
+    StreamPrimer primer(first, likely, likelyEnd);
+    const bool priming = likely != likelyEnd;
+    const bool learning = check.programOnly;
     uint64_t pending = 0;
     int primed = 0;  // primed positions of the current group
     int slot = 0;    // the current position's place in it
@@ -301,7 +333,7 @@ int64_t scanPlain(const FullCheck& check, int64_t first, int64_t count, const st
             progress.fetch_add(pending, std::memory_order_relaxed);
             return first + i;
         }
-        if (priming) primer.learn(run, slot - 1);
+        if (learning) primer.learn(run, slot - 1);
         if (++pending == PROGRESS_BATCH) {
             progress.fetch_add(PROGRESS_BATCH, std::memory_order_relaxed);
             pending = 0;
