@@ -166,7 +166,9 @@ void SeedFacts::drawShopCardsAhead(int ante, int k) {
     int32_t type[SHOP_AHEAD];
     int32_t jokerAt[SHOP_AHEAD + 1];
     int drawnJokers = 0;
-    for (int i = 0; i < k; ++i) type[i] = decideFirstDraw(typeSeed[i], p.shopTypeDecision, typeOf);
+    int top[SHOP_AHEAD];
+    firstDrawTop8Many(typeSeed, top, k);
+    for (int i = 0; i < k; ++i) type[i] = decideFromTop8(top[i], typeSeed[i], p.shopTypeDecision, typeOf);
     for (int i = 0; i < k; ++i) {
         jokerAt[drawnJokers] = i;
         drawnJokers += type[i] == 0 && jokers;
@@ -174,10 +176,13 @@ void SeedFacts::drawShopCardsAhead(int ante, int k) {
     int32_t pool[SHOP_AHEAD];
     int32_t edition[SHOP_AHEAD];
     const auto& needed = p.shopRarityNeeded[ante];
+    double rarityDraw[SHOP_AHEAD];
+    // The last rarity poll counts.
+    for (int j = 0; j < drawnJokers; ++j) rarityDraw[j] = (rarityState[j * polls + polls - 1] + hashed) * 0.5;
+    firstDrawTop8Many(rarityDraw, top, drawnJokers);
     for (int j = 0; j < drawnJokers; ++j) {
-        // The last rarity poll counts.
-        const double rarityDraw = (rarityState[j * polls + polls - 1] + hashed) * 0.5;
-        int32_t id = data->raritySteps.ids[static_cast<size_t>(decideFirstDraw(rarityDraw, p.rarityDecision, rarityOf))];
+        int32_t id = data->raritySteps.ids[static_cast<size_t>(
+            decideFromTop8(top[j], rarityDraw[j], p.rarityDecision, rarityOf))];
         if (id < 0 || static_cast<size_t>(id) >= needed.size()) id = -1;
         pool[j] = id;
         edition[j] = -1;

@@ -248,6 +248,37 @@ constexpr Top8Tables buildTop8() {
 extern constexpr Top8Tables TOP8 = buildTop8();
 extern constexpr uint8_t TOP8_CONSTANT = static_cast<uint8_t>(TOP_BYTE_CONSTANT >> 8);
 
+void firstDrawTop8Many(const double* drawSeeds, int* tops, int n) {
+    constexpr int CHUNK = 32;
+    uint64_t u[4][CHUNK];
+    double inRange[CHUNK];
+    for (int base = 0; base < n; base += CHUNK) {
+        const int m = n - base < CHUNK ? n - base : CHUNK;
+        const double* d = drawSeeds + base;
+        for (int i = 0; i < m; ++i) {
+            double x = d[i];
+            inRange[i] = ((x >= 0.0) & (x <= 1.0)) ? 1.0 : 0.0;
+            for (int g = 0; g < 4; ++g) {
+                x = x * PI;
+                x = x + EULER;  // two roundings on purpose: never fused
+                u[g][i] = doubleBits(x);
+            }
+        }
+        int* out = tops + base;
+        for (int i = 0; i < m; ++i) {
+            const uint64_t u0 = u[0][i], u1 = u[1][i], u2 = u[2][i], u3 = u[3][i];
+            const auto byte = [](uint64_t v, int j) { return static_cast<size_t>((v >> (8 * j)) & 255); };
+            const int top = TOP8_CONSTANT ^ TOP8[0][byte(u0, 0)] ^ TOP8[1][byte(u0, 1)] ^ TOP8[2][byte(u0, 4)] ^
+                            TOP8[3][byte(u0, 5)] ^ TOP8[4][byte(u1, 0)] ^ TOP8[5][byte(u1, 1)] ^
+                            TOP8[6][byte(u1, 2)] ^ TOP8[7][byte(u1, 3)] ^ TOP8[8][byte(u1, 4)] ^
+                            TOP8[9][byte(u2, 2)] ^ TOP8[10][byte(u2, 3)] ^ TOP8[11][byte(u2, 4)] ^
+                            TOP8[12][byte(u2, 6)] ^ TOP8[13][byte(u3, 4)] ^ TOP8[14][byte(u3, 5)] ^
+                            TOP8[15][byte(u3, 6)];
+            out[i] = inRange[i] != 0.0 ? top : -1;
+        }
+    }
+}
+
 int portable_clzll(unsigned long long x) {
     if (x == 0) return 64;
     int n = 0;

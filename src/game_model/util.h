@@ -258,17 +258,26 @@ private:
     std::array<int32_t, 256> outcome_;
 };
 
-// pickByFirstDraw with the table built from the same pick: one read when the
-// top 8 bits settle it (all but a few in 256 draws for picks with few steps).
+// decideFirstDraw when the top 8 bits are known already (-1: not known).
 template <class Pick>
-inline int32_t decideFirstDraw(double drawSeed, const TopByteTable& table, Pick pick) {
-    const int top = firstDrawTop8(drawSeed);
+inline int32_t decideFromTop8(int top, double drawSeed, const TopByteTable& table, Pick pick) {
     if (top >= 0) {
         const int32_t decided = table[top];
         if (decided != TopByteTable::UNDECIDED) return decided;
     }
     return static_cast<int32_t>(pickByFirstDraw(drawSeed, pick));
 }
+
+// pickByFirstDraw with the table built from the same pick: one read when the
+// top 8 bits settle it (all but a few in 256 draws for picks with few steps).
+template <class Pick>
+inline int32_t decideFirstDraw(double drawSeed, const TopByteTable& table, Pick pick) {
+    return decideFromTop8(firstDrawTop8(drawSeed), drawSeed, table, pick);
+}
+
+// firstDrawTop8 of n draw seeds at once: the start values in a loop the
+// compiler can vectorise, then the table reads.
+void firstDrawTop8Many(const double* drawSeeds, int* tops, int n);
 
 int portable_clzll(unsigned long long x);
 
