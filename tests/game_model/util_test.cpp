@@ -203,6 +203,22 @@ TEST(LuaRandom, Top8IsTheTopOfTheFirstDraw) {
     for (double d : {-0.25, 1.5, 1e300, std::nan("")}) EXPECT_EQ(firstDrawTop8(d), -1) << d;
 }
 
+TEST(LuaRandom, Top8ManyEqualsOneAtATime) {
+    std::mt19937_64 gen(99);
+    std::uniform_real_distribution<double> uni(-0.1, 1.1);
+    std::vector<double> seeds(1000);
+    for (double& d : seeds) d = uni(gen);
+    seeds[7] = std::nan("");
+    seeds[8] = 0.0;
+    seeds[9] = 1.0;
+    for (int n : {0, 1, 31, 32, 33, 1000}) {
+        std::vector<int> tops(static_cast<size_t>(n) + 1, 12345);
+        firstDrawTop8Many(seeds.data(), tops.data(), n);
+        for (int i = 0; i < n; ++i) ASSERT_EQ(tops[static_cast<size_t>(i)], firstDrawTop8(seeds[static_cast<size_t>(i)])) << i;
+        EXPECT_EQ(tops[static_cast<size_t>(n)], 12345);  // nothing past n written
+    }
+}
+
 // Picks of every kind the matcher tabulates: thresholds, uniform indices and a
 // pick with many outcomes that the table mostly leaves undecided.
 TEST(TopByteTable, DecisionsAgreeWithTheGenerator) {
