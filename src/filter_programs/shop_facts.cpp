@@ -164,17 +164,20 @@ void SeedFacts::drawShopCardsAhead(int ante, int k) {
     // order: the loops branch only where a pick is due, and a random card
     // type mispredicts no branch.
     int32_t type[SHOP_AHEAD];
-    int32_t jokerAt[SHOP_AHEAD + 1];
+    bool isJoker[SHOP_AHEAD];
     int drawnJokers = 0;
     int top[SHOP_AHEAD];
     firstDrawTop8Many(typeSeed, top, k);
     for (int i = 0; i < k; ++i) type[i] = decideFromTop8(top[i], typeSeed[i], p.shopTypeDecision, typeOf);
     for (int i = 0; i < k; ++i) {
-        jokerAt[drawnJokers] = i;
-        drawnJokers += type[i] == 0 && jokers;
+        isJoker[i] = (type[i] == 0) & jokers;
+        drawnJokers += isJoker[i];
     }
-    int32_t pool[SHOP_AHEAD];
-    int32_t edition[SHOP_AHEAD];
+    // One entry past the jokers, read (and discarded) by the other cards.
+    int32_t pool[SHOP_AHEAD + 1];
+    int32_t edition[SHOP_AHEAD + 1];
+    pool[drawnJokers] = -1;
+    edition[drawnJokers] = -1;
     const auto& needed = p.shopRarityNeeded[ante];
     double rarityDraw[SHOP_AHEAD];
     // The last rarity poll counts.
@@ -194,16 +197,17 @@ void SeedFacts::drawShopCardsAhead(int ante, int k) {
     }
     const bool showman = p.assumeShowman;
     const auto& cardNeeded = p.shopCardNeeded[ante];
+    // By card type: whether its card is picked (Tarot, Planet, Spectral).
+    const bool pickOfType[6] = {false, cardNeeded[0], cardNeeded[1], false, cardNeeded[2], false};
     int joker = 0;
     for (int i = 0; i < k; ++i) {
         beginShopCard(state);
-        const bool isJoker = joker < drawnJokers && jokerAt[joker] == i;
-        const int32_t jokerPool = isJoker ? pool[joker] : -1;
-        Card card{-1, isJoker ? edition[joker] : -1};
-        joker += isJoker;
+        const int32_t jokerPool = isJoker[i] ? pool[joker] : -1;
+        Card card{-1, isJoker[i] ? edition[joker] : -1};
+        joker += isJoker[i];
         const int t = type[i];
         const int kind = t == 1 ? 0 : t == 2 ? 1 : 2;
-        const bool cardPick = (t == 1 || t == 2 || t == 4) && cardNeeded[static_cast<size_t>(kind)];
+        const bool cardPick = t >= 0 && t < 6 && pickOfType[t];
         if (jokerPool >= 0 && needed[static_cast<size_t>(jokerPool)]) {
             double*& node = state.poolNodes[static_cast<size_t>(jokerPool)];
             const auto& keys = p.shopPoolKeys[ante][static_cast<size_t>(jokerPool)];

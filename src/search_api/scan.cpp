@@ -333,7 +333,8 @@ int64_t scanPlain(const FullCheck& check, int64_t first, int64_t count, const st
             progress.fetch_add(pending, std::memory_order_relaxed);
             return first + i;
         }
-        if (learning) primer.learn(run, slot - 1);
+        // The next group primes what the last seed of this one learned.
+        if (learning && slot == primed) primer.learn(run, slot - 1);
         if (++pending == PROGRESS_BATCH) {
             progress.fetch_add(PROGRESS_BATCH, std::memory_order_relaxed);
             pending = 0;
