@@ -106,54 +106,33 @@ double Seed::extendFirst(int keyLength, int c, uint64_t bit) {
     return cache[length - 1][c] = pseudostep(seedChars[chars[length - 1]], keyLength + 1, cache[length - 2][c]);
 }
 
-double Seed::pseudohashFilling(int keyLength) {
-    if (length == 0) return 1.0;
-    int L = length;
-    int c = keyLength + L - 1;
+double Seed::pseudohashFilling(int keyLength) { return length == 0 ? 1.0 : statePast(keyLength, length - 1); }
+
+double Seed::suffixPart(int keyLength) { return length < 2 ? 1.0 : statePast(keyLength, length - 2); }
+
+double Seed::statePast(int keyLength, int row) {
+    const int L = length;
+    const int c = keyLength + L - 1;
     if (keyLength < 0 || c >= SEED_CACHE_COLUMNS) {
         // No cache column: the same steps, computed and not stored.
         double state = 1.0;
-        for (int i = 0; i < L; ++i) state = pseudostep(seedChars[chars[i]], keyLength + L - i, state);
+        for (int i = 0; i <= row; ++i) state = pseudostep(seedChars[chars[i]], keyLength + L - i, state);
         return state;
     }
     const uint64_t bit = uint64_t{1} << c;
-    if (filled_[L - 1] & bit) return cache[L - 1][c];
-    int b = L - 2;
+    if (filled_[row] & bit) return cache[row][c];
+    int b = row - 1;
     while (b >= 0 && !(filled_[b] & bit)) --b;
     if (b < 0) {
         cache[0][c] = pseudostep(seedChars[chars[0]], keyLength + L, 1.0);
         filled_[0] |= bit;
         b = 0;
     }
-    for (int i = b + 1; i < L; ++i) {
+    for (int i = b + 1; i <= row; ++i) {
         cache[i][c] = pseudostep(seedChars[chars[i]], keyLength + L - i, cache[i - 1][c]);
         filled_[i] |= bit;
     }
-    return cache[L - 1][c];
-}
-
-double Seed::suffixPart(int keyLength) {
-    const int L = length;
-    const int c = keyLength + L - 1;
-    if (L < 2 || keyLength < 0 || c >= SEED_CACHE_COLUMNS) {
-        double state = 1.0;
-        for (int i = 0; i < L - 1; ++i) state = pseudostep(seedChars[chars[i]], keyLength + L - i, state);
-        return state;
-    }
-    const uint64_t bit = uint64_t{1} << c;
-    if (filled_[L - 2] & bit) return cache[L - 2][c];
-    int b = L - 3;
-    while (b >= 0 && !(filled_[b] & bit)) --b;
-    if (b < 0) {
-        cache[0][c] = pseudostep(seedChars[chars[0]], keyLength + L, 1.0);
-        filled_[0] |= bit;
-        b = 0;
-    }
-    for (int i = b + 1; i <= L - 2; ++i) {
-        cache[i][c] = pseudostep(seedChars[chars[i]], keyLength + L - i, cache[i - 1][c]);
-        filled_[i] |= bit;
-    }
-    return cache[L - 2][c];
+    return cache[row][c];
 }
 
 void Seed::debugprint() const {

@@ -64,6 +64,9 @@ public:
 private:
     double extendFirst(int keyLength, int c, uint64_t bit);
     double pseudohashFilling(int keyLength);
+    // The state after characters 0..row of the text (the last row + 1), for
+    // keys of this length; cached where the column exists.
+    double statePast(int keyLength, int row);
     void clearRow(int p);
     void clearAll();
 

@@ -183,30 +183,39 @@ uint16_t top16InRange(uint64_t u0, uint64_t u1, uint64_t u2, uint64_t u3) {
 
 }  // namespace
 
-void luaRandomTop16Many(const double* drawSeeds, uint16_t* top, int n) {
-    constexpr int CHUNK = 64;
-    uint64_t u[4][CHUNK];
-    uint64_t offTop[CHUNK];
-    for (int base = 0; base < n; base += CHUNK) {
-        const int m = n - base < CHUNK ? n - base : CHUNK;
-        const double* d = drawSeeds + base;
-        for (int i = 0; i < m; ++i) {
-            double x = d[i];
-            uint64_t off = 0;
-            for (int g = 0; g < 4; ++g) {
-                x = x * PI;
-                x = x + EULER;  // two roundings on purpose: never fused
-                const uint64_t b = doubleBits(x);
-                u[g][i] = b;
-                off |= (b >> 56) ^ 0x40;
-            }
-            offTop[i] = off;
+namespace {
+
+constexpr int START_CHUNK = 64;
+
+// The four start values of LuaRandom for m (at most START_CHUNK) draw seeds,
+// by register, and whether each seed lies in [0, 1] (then every start value's
+// top byte is 0x40), in a loop the compiler can vectorise.
+void startValuesMany(const double* d, int m, uint64_t (&u)[4][START_CHUNK], uint8_t (&inRange)[START_CHUNK]) {
+    for (int i = 0; i < m; ++i) {
+        double x = d[i];
+        inRange[i] = static_cast<uint8_t>((x >= 0.0) & (x <= 1.0));
+        for (int g = 0; g < 4; ++g) {
+            x = x * PI;
+            x = x + EULER;  // two roundings on purpose: never fused
+            u[g][i] = doubleBits(x);
         }
+    }
+}
+
+}  // namespace
+
+void luaRandomTop16Many(const double* drawSeeds, uint16_t* top, int n) {
+    uint64_t u[4][START_CHUNK];
+    uint8_t inRange[START_CHUNK];
+    for (int base = 0; base < n; base += START_CHUNK) {
+        const int m = n - base < START_CHUNK ? n - base : START_CHUNK;
+        const double* d = drawSeeds + base;
+        startValuesMany(d, m, u, inRange);
         uint16_t* out = top + base;
         for (int i = 0; i < m; ++i) out[i] = top16InRange(u[0][i], u[1][i], u[2][i], u[3][i]);
         // Seeds outside [0, 1] (a NaN stream, say) take the general path.
         for (int i = 0; i < m; ++i)
-            if (offTop[i] != 0) out[i] = luaRandomTop16(d[i]);
+            if (!inRange[i]) out[i] = luaRandomTop16(d[i]);
     }
 }
 
@@ -249,32 +258,15 @@ extern constexpr Top8Tables TOP8 = buildTop8();
 extern constexpr uint8_t TOP8_CONSTANT = static_cast<uint8_t>(TOP_BYTE_CONSTANT >> 8);
 
 void firstDrawTop8Many(const double* drawSeeds, int* tops, int n) {
-    constexpr int CHUNK = 32;
-    uint64_t u[4][CHUNK];
-    double inRange[CHUNK];
-    for (int base = 0; base < n; base += CHUNK) {
-        const int m = n - base < CHUNK ? n - base : CHUNK;
-        const double* d = drawSeeds + base;
-        for (int i = 0; i < m; ++i) {
-            double x = d[i];
-            inRange[i] = ((x >= 0.0) & (x <= 1.0)) ? 1.0 : 0.0;
-            for (int g = 0; g < 4; ++g) {
-                x = x * PI;
-                x = x + EULER;  // two roundings on purpose: never fused
-                u[g][i] = doubleBits(x);
-            }
-        }
+    uint64_t u[4][START_CHUNK];
+    uint8_t inRange[START_CHUNK];
+    for (int base = 0; base < n; base += START_CHUNK) {
+        const int m = n - base < START_CHUNK ? n - base : START_CHUNK;
+        startValuesMany(drawSeeds + base, m, u, inRange);
         int* out = tops + base;
         for (int i = 0; i < m; ++i) {
-            const uint64_t u0 = u[0][i], u1 = u[1][i], u2 = u[2][i], u3 = u[3][i];
-            const auto byte = [](uint64_t v, int j) { return static_cast<size_t>((v >> (8 * j)) & 255); };
-            const int top = TOP8_CONSTANT ^ TOP8[0][byte(u0, 0)] ^ TOP8[1][byte(u0, 1)] ^ TOP8[2][byte(u0, 4)] ^
-                            TOP8[3][byte(u0, 5)] ^ TOP8[4][byte(u1, 0)] ^ TOP8[5][byte(u1, 1)] ^
-                            TOP8[6][byte(u1, 2)] ^ TOP8[7][byte(u1, 3)] ^ TOP8[8][byte(u1, 4)] ^
-                            TOP8[9][byte(u2, 2)] ^ TOP8[10][byte(u2, 3)] ^ TOP8[11][byte(u2, 4)] ^
-                            TOP8[12][byte(u2, 6)] ^ TOP8[13][byte(u3, 4)] ^ TOP8[14][byte(u3, 5)] ^
-                            TOP8[15][byte(u3, 6)];
-            out[i] = inRange[i] != 0.0 ? top : -1;
+            const int top = top8FromStartValues(u[0][i], u[1][i], u[2][i], u[3][i]);
+            out[i] = inRange[i] ? top : -1;
         }
     }
 }

@@ -197,6 +197,17 @@ using Top8Tables = std::array<std::array<uint8_t, 256>, 16>;
 extern const Top8Tables TOP8;
 extern const uint8_t TOP8_CONSTANT;
 
+// The top 8 bits of the first draw from its four start values, when their
+// top bytes are all 0x40.
+inline int top8FromStartValues(uint64_t u0, uint64_t u1, uint64_t u2, uint64_t u3) {
+    const auto byte = [](uint64_t v, int j) { return static_cast<size_t>((v >> (8 * j)) & 255); };
+    return TOP8_CONSTANT ^ TOP8[0][byte(u0, 0)] ^ TOP8[1][byte(u0, 1)] ^ TOP8[2][byte(u0, 4)] ^
+           TOP8[3][byte(u0, 5)] ^ TOP8[4][byte(u1, 0)] ^ TOP8[5][byte(u1, 1)] ^ TOP8[6][byte(u1, 2)] ^
+           TOP8[7][byte(u1, 3)] ^ TOP8[8][byte(u1, 4)] ^ TOP8[9][byte(u2, 2)] ^ TOP8[10][byte(u2, 3)] ^
+           TOP8[11][byte(u2, 4)] ^ TOP8[12][byte(u2, 6)] ^ TOP8[13][byte(u3, 4)] ^ TOP8[14][byte(u3, 5)] ^
+           TOP8[15][byte(u3, 6)];
+}
+
 // The top 8 bits of the first random() of LuaRandom(d) for draw seeds in
 // [0, 1]; -1 for any other.
 inline int firstDrawTop8(double d) {
@@ -209,11 +220,7 @@ inline int firstDrawTop8(double d) {
         d = d + EULER;  // two roundings on purpose: never fused
         u[g] = doubleBits(d);
     }
-    const auto byte = [&u](int g, int j) { return static_cast<size_t>((u[g] >> (8 * j)) & 255); };
-    return TOP8_CONSTANT ^ TOP8[0][byte(0, 0)] ^ TOP8[1][byte(0, 1)] ^ TOP8[2][byte(0, 4)] ^ TOP8[3][byte(0, 5)] ^
-           TOP8[4][byte(1, 0)] ^ TOP8[5][byte(1, 1)] ^ TOP8[6][byte(1, 2)] ^ TOP8[7][byte(1, 3)] ^
-           TOP8[8][byte(1, 4)] ^ TOP8[9][byte(2, 2)] ^ TOP8[10][byte(2, 3)] ^ TOP8[11][byte(2, 4)] ^
-           TOP8[12][byte(2, 6)] ^ TOP8[13][byte(3, 4)] ^ TOP8[14][byte(3, 5)] ^ TOP8[15][byte(3, 6)];
+    return top8FromStartValues(u[0], u[1], u[2], u[3]);
 }
 
 // pickByFirstDraw that first tries the pick at both ends of the interval the
