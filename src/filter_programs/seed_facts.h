@@ -153,6 +153,8 @@ private:
     Card nextShopCard(int ante);
     void stepShopChains(ShopState& state, int ante, int k, ShopState* next);
     void drawShopCardsAhead(int ante, int k);
+    int32_t pickShopJoker(int ante, int32_t pool);
+    int32_t pickShopCard(int ante, int kind);
     Card nextWeightedShopCard(int ante);
     Card nextBuffoonCard(int ante);
     void beginShopCard(ShopState& state);

@@ -195,7 +195,6 @@ void SeedFacts::drawShopCardsAhead(int ante, int k) {
                 decideFirstDraw(editionDraw, p.editionDecision, editionOf))];
         }
     }
-    const bool showman = p.assumeShowman;
     const auto& cardNeeded = p.shopCardNeeded[ante];
     // By card type: whether its card is picked (Tarot, Planet, Spectral).
     const bool pickOfType[6] = {false, cardNeeded[0], cardNeeded[1], false, cardNeeded[2], false};
@@ -208,21 +207,10 @@ void SeedFacts::drawShopCardsAhead(int ante, int k) {
         const int t = type[i];
         const int kind = t == 1 ? 0 : t == 2 ? 1 : 2;
         const bool cardPick = t >= 0 && t < 6 && pickOfType[t];
-        if (jokerPool >= 0 && needed[static_cast<size_t>(jokerPool)]) {
-            double*& node = state.poolNodes[static_cast<size_t>(jokerPool)];
-            const auto& keys = p.shopPoolKeys[ante][static_cast<size_t>(jokerPool)];
-            if (!node) node = instance->node_ref(keys.key);
-            card.id = pick(*instance, keys, node, p.rarityIds[static_cast<size_t>(jokerPool)], data->pad,
-                           [&state, showman](int32_t x) { return !showman && inWindow(state, x); });
-            remember(state, card.id);
-        } else if (cardPick) {
-            double*& node = state.cardNodes[kind];
-            const auto& keys = p.shopCardKeys[ante][kind];
-            if (!node) node = instance->node_ref(keys.key);
-            card.id = pick(*instance, keys, node, p.cardIds[kind], data->pad,
-                           [&state, showman](int32_t x) { return !showman && inWindow(state, x); });
-            remember(state, card.id);
-        }
+        if (jokerPool >= 0 && needed[static_cast<size_t>(jokerPool)])
+            card.id = pickShopJoker(ante, jokerPool);
+        else if (cardPick)
+            card.id = pickShopCard(ante, kind);
         state.cards.push_back(card);
     }
     if (drawnJokers > 0) {
@@ -243,34 +231,51 @@ SeedFacts::Card SeedFacts::nextShopCard(int ante) {
         decideFirstDraw(v, p.shopTypeDecision, [this, total](double r) { return shopCardType(*data, r * total); });
     if (type == 3 || type == 5) return {-1, -1};
 
-    const bool showman = p.assumeShowman;
     if (type == 0) {
         if (data->raritySteps.ids.empty()) return {-1, -1};
         const int32_t pool = drawRarityPool(state.rarityNode);
-        const int32_t edition =
-            p.shopEditionNeeded[ante] ? stepDraw(*instance, state.editionNode, data->editionSteps, p.editionDecision) : -1;
+        const int32_t edition = p.shopEditionNeeded[ante]
+                                    ? stepDraw(*instance, state.editionNode, data->editionSteps, p.editionDecision)
+                                    : -1;
         const auto& needed = p.shopRarityNeeded[ante];
         if (pool < 0 || static_cast<size_t>(pool) >= needed.size() || !needed[static_cast<size_t>(pool)])
             return {-1, edition};
-        double*& node = state.poolNodes[static_cast<size_t>(pool)];
-        const auto& keys = p.shopPoolKeys[ante][static_cast<size_t>(pool)];
-        if (!node) node = instance->node_ref(keys.key);
-        const int32_t id = pick(*instance, keys, node, p.rarityIds[static_cast<size_t>(pool)], data->pad,
-                                [&state, showman](int32_t x) { return !showman && inWindow(state, x); });
-        remember(state, id);
-        return {id, edition};
+        return {pickShopJoker(ante, pool), edition};
     }
 
     const int kind = type == 1 ? 0 : type == 2 ? 1 : 2;
     if (!p.shopCardNeeded[ante][kind]) return {-1, -1};
+    return {pickShopCard(ante, kind), -1};
+}
+
+// The joker of a rarity pool for the current shop card: never one the shop
+// holds already unless Showman; the shop then holds it.
+int32_t SeedFacts::pickShopJoker(int ante, int32_t pool) {
+    const FilterProgram& p = *program;
+    ShopState& state = shop[ante];
+    const bool showman = p.assumeShowman;
+    double*& node = state.poolNodes[static_cast<size_t>(pool)];
+    const auto& keys = p.shopPoolKeys[ante][static_cast<size_t>(pool)];
+    if (!node) node = instance->node_ref(keys.key);
+    const int32_t id = pick(*instance, keys, node, p.rarityIds[static_cast<size_t>(pool)], data->pad,
+                            [&state, showman](int32_t x) { return !showman && inWindow(state, x); });
+    remember(state, id);
+    return id;
+}
+
+// The same for a Tarot, Planet or Spectral card (kind 0 to 2). No Soul or
+// Black Hole check: shop cards never are either.
+int32_t SeedFacts::pickShopCard(int ante, int kind) {
+    const FilterProgram& p = *program;
+    ShopState& state = shop[ante];
+    const bool showman = p.assumeShowman;
     double*& node = state.cardNodes[kind];
     const auto& keys = p.shopCardKeys[ante][kind];
     if (!node) node = instance->node_ref(keys.key);
-    // No Soul or Black Hole check: shop cards never are either.
     const int32_t id = pick(*instance, keys, node, p.cardIds[kind], data->pad,
                             [&state, showman](int32_t x) { return !showman && inWindow(state, x); });
     remember(state, id);
-    return {id, -1};
+    return id;
 }
 
 SeedFacts::Card SeedFacts::nextWeightedShopCard(int ante) {
@@ -290,7 +295,9 @@ SeedFacts::Card SeedFacts::nextWeightedShopCard(int ante) {
     if (data->shopTypes[static_cast<size_t>(type)].isJoker) {
         if (data->raritySteps.ids.empty()) return {-1, -1};
         const int32_t rarity = drawRarityPool(state.rarityNode);
-        edition = p.shopEditionNeeded[ante] ? stepDraw(*instance, state.editionNode, data->editionSteps, p.editionDecision) : -1;
+        edition = p.shopEditionNeeded[ante]
+                      ? stepDraw(*instance, state.editionNode, data->editionSteps, p.editionDecision)
+                      : -1;
         if (rarity >= 0 && static_cast<size_t>(rarity) < p.weightRarityPools.size())
             pool = &p.weightRarityPools[static_cast<size_t>(rarity)];
     } else if (static_cast<size_t>(type) < p.weightShopTypePools.size()) {
@@ -322,7 +329,9 @@ std::vector<int32_t>& SeedFacts::needPacks(int ante, int n) {
     }
     if (static_cast<int>(list.size()) < n && !packNode[ante]) packNode[ante] = instance->node_ref(p.packKey[ante]);
     while (static_cast<int>(list.size()) < n)
-        list.push_back(data->packSteps.ids.empty() ? -1 : stepDraw(*instance, packNode[ante], data->packSteps, p.packDecision));
+        list.push_back(data->packSteps.ids.empty()
+                           ? -1
+                           : stepDraw(*instance, packNode[ante], data->packSteps, p.packDecision));
     return list;
 }
 
@@ -354,7 +363,9 @@ SeedFacts::Card SeedFacts::nextBuffoonCard(int ante) {
     const size_t packStart = k - k % static_cast<size_t>(size);
     const int32_t pool = drawRarityPool(state.rarityNode);
     const int32_t edition =
-        p.buffoonEditionNeeded[ante] ? stepDraw(*instance, state.editionNode, data->editionSteps, p.editionDecision) : -1;
+        p.buffoonEditionNeeded[ante]
+            ? stepDraw(*instance, state.editionNode, data->editionSteps, p.editionDecision)
+            : -1;
     const bool showman = p.assumeShowman;
 
     if (data->weights) {

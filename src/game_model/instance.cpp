@@ -123,7 +123,7 @@ double* Instance::node_ref(const char* key, size_t length) {
     double state = pseudohash_from(key, length, seed->pseudohash(static_cast<int>(length)));
     if (fitsInline && nodeCount < NODE_CAPACITY) {
         Node& node = nodes[nodeCount++];
-        setNode(node, key, length, state);
+        setNode(node, key, length, state, keyHead(key, length));
         return &node.state;
     }
     return &nodeMap.emplace(std::string(key, length), state).first->second;
@@ -135,7 +135,7 @@ void Instance::primeNode(const std::string& key, double state) {
     const uint64_t head = keyHead(key.data(), length);
     for (int i = 0; i < nodeCount; ++i)
         if (nodes[i].keyLength == length && nodes[i].head == head && sameKey(nodes[i].key, key.data(), length)) return;
-    setNode(nodes[nodeCount++], key.data(), length, state);
+    setNode(nodes[nodeCount++], key.data(), length, state, head);
 }
 
 Item Instance::randchoiceFrom(const char* key, size_t length, const Item* pool, int count) {

@@ -104,14 +104,15 @@ public:
             std::memcpy(&head, key, 8);
             return head;
         }
-        for (size_t i = 0; i < length && i < 8; ++i) head |= static_cast<uint64_t>(static_cast<uint8_t>(key[i])) << (8 * i);
+        for (size_t i = 0; i < length; ++i)
+            head |= static_cast<uint64_t>(static_cast<uint8_t>(key[i])) << (8 * i);
         return head;
     }
 
-    // Writes an inline node (length <= NODE_KEY_CAPACITY).
-    static void setNode(Node& node, const char* key, size_t length, double state) {
+    // Writes an inline node (length <= NODE_KEY_CAPACITY); head is keyHead.
+    static void setNode(Node& node, const char* key, size_t length, double state, uint64_t head) {
         node.state = state;
-        node.head = keyHead(key, length);
+        node.head = head;
         node.keyLength = static_cast<uint8_t>(length);
         if (length > 0) std::memcpy(node.key, key, length);
     }

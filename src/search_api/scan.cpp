@@ -169,7 +169,8 @@ public:
             if (length > static_cast<size_t>(Instance::NODE_KEY_CAPACITY)) continue;
             bool known = false;
             for (int k = 0; k < keys_ && !known; ++k)
-                known = static_cast<size_t>(keyLength_[k]) == length && std::memcmp(key_[k], likely->data(), length) == 0;
+                known = static_cast<size_t>(keyLength_[k]) == length &&
+                        std::memcmp(key_[k], likely->data(), length) == 0;
             if (known) continue;
             keyLength_[keys_] = static_cast<int>(length);
             std::memcpy(key_[keys_], likely->data(), length);
@@ -192,7 +193,8 @@ public:
             }
             // The rare state outside the short form's range: the plain steps.
             for (int i = 0; i < count; ++i)
-                if (bad[i] != 0.0) state[i] = pseudohash_from(key_[k], static_cast<size_t>(keyLength_[k]), parts_[k][i]);
+                if (bad[i] != 0.0)
+                    state[i] = pseudohash_from(key_[k], static_cast<size_t>(keyLength_[k]), parts_[k][i]);
         }
     }
 
@@ -201,11 +203,7 @@ public:
     void fill(Instance& run, int i) const {
         run.hashedSeed = hashed_[i];
         for (int k = 0; k < keys_; ++k) {
-            Instance::Node& node = run.nodes[k];
-            node.state = states_[k][i];
-            node.head = head_[k];
-            node.keyLength = static_cast<uint8_t>(keyLength_[k]);
-            std::memcpy(node.key, key_[k], static_cast<size_t>(keyLength_[k]));
+            Instance::setNode(run.nodes[k], key_[k], static_cast<size_t>(keyLength_[k]), states_[k][i], head_[k]);
         }
         run.nodeCount = keys_;
     }
