@@ -1,9 +1,9 @@
 // Reader of the "gamedata 1" text and the %XX word codec.
 #include <cmath>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "game_data/classic_number.h"
 #include "game_data/gamedata.h"
 
 namespace {
@@ -19,18 +19,10 @@ int hexValue(char c) {
     return -1;
 }
 
-// strtod must consume the whole word (an embedded NUL stops it short, so such
-// a word is no number) and the value must be finite: "inf", "nan" and
-// overflowing words such as "1e999" are refused.
-bool parseNumber(const std::string& word, double& out) {
-    if (word.empty()) return false;
-    const char* begin = word.c_str();
-    char* end = nullptr;
-    double v = std::strtod(begin, &end);
-    if (end != begin + word.size() || !std::isfinite(v)) return false;
-    out = v;
-    return true;
-}
+// The whole word must be a finite number as the C locale reads it: "inf",
+// "nan", a word with an embedded NUL and overflowing words such as "1e999" are
+// refused.
+bool parseNumber(const std::string& word, double& out) { return parseClassicNumber(word, out); }
 
 bool parseCount(const std::string& word, int32_t lo, int32_t hi, int32_t& out) {
     double v;

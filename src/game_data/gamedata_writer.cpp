@@ -1,17 +1,13 @@
 // Writer of GameData as a "gamedata 1" text.
-#include <cstdio>
 #include <string>
 
+#include "game_data/classic_number.h"
 #include "game_data/gamedata.h"
 
 namespace {
 
-// 17 significant digits give strtod back the same double.
-std::string number(double x) {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.17g", x);
-    return buf;
-}
+// 17 significant digits give the reader back the same double.
+std::string number(double x) { return formatClassicNumber(x); }
 
 std::string weightWord(double w) { return "*" + number(w); }
 

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/comma_locale.h"
 #include "veltrane.h"
 
 namespace {
@@ -123,6 +124,20 @@ TEST(Exports, PredictStartBuffers) {
     EXPECT_STREQ(lib().lastError(), "API version mismatch");
     EXPECT_EQ(lib().predict(&p, "0", out, 10), -1);
     EXPECT_STREQ(lib().lastError(), "invalid seed");
+}
+
+using ExportsInCommaLocale = CommaLocaleTest;
+
+// A weight word with a decimal point stays a weight in a host that has set a
+// comma-decimal locale: both tags of the list are then tag b.
+TEST_F(ExportsInCommaLocale, GameDataWeightsReadWithADecimalPoint) {
+    zn_params p = params();
+    p.gameDataText = "gamedata 1\nweights 1\ntags 1 b *0.001 b\n";
+    char out[256];
+    for (const char* seed : {"1", "ABC", "ZZZZZZZZ"}) {
+        ASSERT_EQ(lib().predict(&p, seed, out, sizeof out), 1) << lib().lastError();
+        EXPECT_EQ(std::string(out).rfind("small=b big=b ", 0), 0u) << seed << ": " << out;
+    }
 }
 
 TEST(Exports, DescribeSeedNeedsRoomForTheWholeText) {
