@@ -82,8 +82,8 @@ void BM_PrefilterSearch(benchmark::State& state) {
     state.SetLabel(VARIANT_NAMES[state.range(0)]);
 }
 
-// The prefilter's verdicts alone, as scanRange asks for them, without the
-// full checks of the survivors.
+// The prefilter's verdicts alone, in stretches of 256 as scanRange asks for
+// them once under way, without the full checks of the survivors.
 void BM_PrefilterVerdicts(benchmark::State& state) {
     const FilterConfig config = criteria(static_cast<int>(state.range(0)));
     const Prefilter prefilter(config);

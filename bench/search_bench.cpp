@@ -15,7 +15,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The example search of the README.
+// The example search of bench/README.md: four ante-1 conditions, the tag and the voucher prefiltered.
 constexpr const char* EXAMPLE_FILTER =
     "tag tag_charm blind=small ante=1; voucher v_telescope ante=1; soul legendary=j_perkeo ante=1; "
     "boss bl_club ante=1";

@@ -19,7 +19,7 @@ namespace {
 constexpr int DRAW_LIMIT = 1000;  // attempts of a draw before it gives up with -1
 
 // One draw on a node over n choices: advance the stream, then trunc(r * n),
-// decided by the 16-bit bounds of r whenever they agree.
+// decided by the 8-bit bounds of r (n up to 32) or the 16-bit ones whenever they agree.
 inline int32_t drawIndex(const Instance& instance, double* node, int32_t n) {
     return uniformIndex(stepNode(*node, instance.hashedSeed), n);
 }

@@ -234,7 +234,8 @@ inline Item editionFromDraw(double e, const double thresholds[4]) {
 }
 
 // Row index trunc(r * count) of a uniform pick, decided by the first draw of
-// the draw seed; the generator is built only when the 16-bit bounds disagree.
+// the draw seed: up to 32 rows the 8-bit bounds are tried first, then the
+// 16-bit ones; the generator is built only when those disagree too.
 inline int uniformIndex(double drawSeed, int count) {
     double n = static_cast<double>(count);
     auto index = [n](double r) { return static_cast<int>(r * n); };

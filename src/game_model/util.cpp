@@ -1,5 +1,5 @@
 // Stream arithmetic: the slow paths of fract and round13, the Lua generator and
-// its 16-bit first-draw table.
+// its first-draw tables (top 16 and top 8 bits).
 #include "game_model/util.h"
 
 #include <array>
@@ -153,8 +153,9 @@ namespace {
 // Draw seeds in [0, 1] make every start value d * pi + e (chained) lie in
 // [2, 256), so its top byte (sign and upper exponent bits) is 0x40 and the
 // minimum rule never applies; that byte's four contributions fold into one
-// constant. Bytes that only hold bits a register drops (the low 64 - k) have
-// all-zero tables and are not read.
+// constant. Bytes that only hold bits a register drops (the low 64 - k) and
+// bytes whose bits never reach bits 36..51 have all-zero tables and are not
+// read: 21 of the 32 tables are.
 constexpr uint16_t TOP_BYTE_CONSTANT =
     TOP16[0][7][0x40] ^ TOP16[1][7][0x40] ^ TOP16[2][7][0x40] ^ TOP16[3][7][0x40];
 

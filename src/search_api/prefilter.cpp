@@ -552,7 +552,8 @@ void Prefilter::rollStretch(const Check& check, Stretch& s, int count, int32_t* 
 
     uniformPicks(s, count, pool.size());
     // Lanes that drew an unavailable entry are listed without a branch: a
-    // third of them redraw, which no branch predictor guesses.
+    // third (tags) to a half (vouchers) of them redraw, which no branch
+    // predictor guesses.
     int redrawCount = 0;
     for (int t = 0; t < count; ++t) {
         const int L = s.lanes[t];

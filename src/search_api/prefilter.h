@@ -1,5 +1,6 @@
 // The Prefilter: rejects seeds from their first ante-1 draws (tag, voucher,
-// first drawn pack), up to eight consecutive seeds at a time, without a run.
+// first drawn pack) without a run: up to eight seeds a batch (run), or
+// stretches of up to 256 consecutive seeds side by side (runStretch).
 #pragma once
 
 #include <cstdint>

@@ -89,8 +89,8 @@ TEST(Allocations, MatcherAndLegacyCriteriaThroughScanRange) {
     const char* programs[] = {
         "soul legendary=j_perkeo ante=1",
         "joker j_blueprint within=10 ante=1-2",
-        "boss bl_club ante=2; voucher v_grabber ante=1; tag tag_double blind=big ante=1; "
-        "joker j_egg from=buffoon packs=2 ante=1",
+        ("boss bl_club ante=2; voucher v_grabber ante=1; tag tag_double blind=big ante=1; "
+         "joker j_egg from=buffoon packs=2 ante=1"),
     };
     for (const char* text : programs) {
         std::string error;

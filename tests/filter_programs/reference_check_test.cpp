@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "filter_fixtures.h"
@@ -27,23 +28,45 @@ Instance freshRun(Seed& seed, bool enhanced = false) {
     return run;
 }
 
-// Locks a hand replay sets and gives back; items locked before stay locked.
-struct HandLocks {
-    HandLocks(Instance& run, bool showman) : run(run), showman(showman) {}
+// The locks of a hand replay, worked out afresh after every change from what
+// the replay has drawn rather than kept up lock by lock as the check keeps
+// them: the run's locks when the replay began, the items held for the whole
+// replay and the cards of the current pack or shop window. With Showman
+// nothing is added; 0 is no card.
+class ReplayLocks {
+public:
+    ReplayLocks(Instance& run, bool showman)
+        : run_(run), showman_(showman), start_(std::begin(run.locked), std::end(run.locked)) {}
 
-    Instance& run;
-    bool showman;
-    std::vector<Item> held;
+    // Locked until the end of the replay.
+    void hold(Item item) {
+        held_.push_back(item);
+        apply();
+    }
+    // Locked until the current window ends.
+    void add(Item item) {
+        window_.push_back(item);
+        apply();
+    }
+    void newWindow() {
+        window_.clear();
+        apply();
+    }
 
-    void lock(Item item) {
-        if (showman || item == RETRY || run.locked[item]) return;
-        run.locked[item] = true;
-        held.push_back(item);
+private:
+    void apply() {
+        std::copy(start_.begin(), start_.end(), std::begin(run_.locked));
+        if (showman_) return;
+        for (const std::vector<Item>* items : {&held_, &window_})
+            for (Item item : *items)
+                if (item != RETRY) run_.locked[item] = true;
     }
-    void release() {
-        for (Item item : held) run.locked[item] = false;
-        held.clear();
-    }
+
+    Instance& run_;
+    bool showman_;
+    std::vector<bool> start_;
+    std::vector<Item> held_;
+    std::vector<Item> window_;
 };
 
 // One card a replay drew: its item, its edition (jokers only) and its type.
@@ -123,6 +146,25 @@ TEST(ReferenceCheck, TagsFollowTheBlinds) {
         }
     });
     EXPECT_GT(different, 0);
+}
+
+// The ante-1 draws of the seed 1, worked out by hand from its streams: the
+// small blind's tag is Juggle Tag; the big blind's draw lands on three locked
+// tags before Double Tag; the voucher draw lands on Observatory (locked, an
+// upgrade) before Crystal Ball.
+TEST(ReferenceCheck, SeedOneAnteOneByHand) {
+    const std::pair<const char*, bool> cases[] = {
+        {"tag tag_juggle blind=small", true}, {"tag tag_juggle blind=big", false},
+        {"tag tag_double blind=big", true},   {"tag tag_double blind=small", false},
+        {"tag tag_double", true},             {"tag tag_charm", false},
+        {"voucher v_crystal_ball", true},     {"voucher v_overstock_norm", false},
+    };
+    for (const auto& [text, holds] : cases) {
+        Compiled t = compileLast(text);
+        ASSERT_TRUE(t.program) << text;
+        Seed seed("1");
+        EXPECT_EQ(t.program->referenceAt(t.condition, 1, seed), holds) << text;
+    }
 }
 
 TEST(ReferenceCheck, FreshRunTagLocksHoldInAnteOneOnly) {
@@ -221,20 +263,38 @@ TEST(ReferenceCheck, BossesCountEveryEarlierAnte) {
 
 /* -- Jokers ------------------------------------------------------------- */
 
-// The shop cards of a joker condition: jokers that miss are locked until the
-// next window of `slots` cards.
-std::vector<Drawn> shopJokerReplay(long long position, int ante, int within, int slots, bool showman) {
+// The first `within` shop cards of an ante, shop by shop: each shop shows
+// `slots` cards, and a joker shown is locked for the rest of its shop.
+// `lockable` says which cards lock.
+template <class Lockable>
+std::vector<Drawn> shopReplay(long long position, int ante, int within, int slots, bool showman,
+                              Lockable lockable) {
     Seed seed(position);
     Instance run = freshRun(seed);
-    HandLocks locks{run, showman};
+    ReplayLocks locks{run, showman};
     std::vector<Drawn> cards;
-    for (int k = 0; k < within; ++k) {
-        if (k % slots == 0) locks.release();
-        ShopSlot slot = run.nextShopItem(ante);
-        cards.push_back({slot.item, slot.joker.edition, slot.type});
-        if (slot.type == T_Joker) locks.lock(slot.item);
+    while (static_cast<int>(cards.size()) < within) {
+        locks.newWindow();
+        for (int shown = 0; shown < slots && static_cast<int>(cards.size()) < within; ++shown) {
+            ShopSlot slot = run.nextShopItem(ante);
+            cards.push_back({slot.item, slot.joker.edition, slot.type});
+            if (lockable(slot)) locks.add(slot.item);
+        }
     }
     return cards;
+}
+
+std::vector<Drawn> shopJokerReplay(long long position, int ante, int within, int slots, bool showman) {
+    return shopReplay(position, ante, within, slots, showman, [](const ShopSlot& s) { return s.type == T_Joker; });
+}
+
+// How often a joker comes twice within one shop of `slots` cards.
+int repeatsWithinAShop(const std::vector<Drawn>& cards, int slots) {
+    int repeats = 0;
+    for (size_t i = 0; i < cards.size(); ++i)
+        for (size_t k = i + 1; k < cards.size() && k / slots == i / slots; ++k)
+            repeats += cards[i].type == T_Joker && cards[k].type == T_Joker && cards[i].item == cards[k].item;
+    return repeats;
 }
 
 void checkShopJokers(const std::string& text, std::shared_ptr<const GameData> data, int slots, bool showman,
@@ -246,6 +306,9 @@ void checkShopJokers(const std::string& text, std::shared_ptr<const GameData> da
         std::vector<Drawn> cards = shopJokerReplay(position, ante, c.within, slots, showman);
         std::vector<Drawn> others = shopJokerReplay(position + 1, ante, c.within, slots, showman);
         if (cards.size() >= 3 && cards[0].type == T_Joker && cards[0].item == cards[2].item) ++windowRepeats;
+        if (!showman) {
+            EXPECT_EQ(repeatsWithinAShop(cards, slots), 0) << Seed(position).tostring();
+        }
         setAnte(c, ante);
         for (const auto* list : {&cards, &others}) {
             for (const Drawn& d : *list) {
@@ -286,15 +349,15 @@ TEST(ReferenceCheck, ShopWindowsFollowTheGameDataSlots) {
 std::vector<Drawn> buffoonReplay(long long position, int ante, int packs, int size, bool showman) {
     Seed seed(position);
     Instance run = freshRun(seed);
-    HandLocks locks{run, showman};
+    ReplayLocks locks{run, showman};
     std::vector<Drawn> cards;
     for (int p = 0; p < packs; ++p) {
+        locks.newWindow();
         for (int i = 0; i < size; ++i) {
             JokerData joker = run.nextJoker(ItemSource::Buffoon_Pack, ante, true);
             cards.push_back({joker.joker, joker.edition, T_Joker});
-            locks.lock(joker.joker);
+            locks.add(joker.joker);
         }
-        locks.release();
     }
     return cards;
 }
@@ -351,17 +414,8 @@ TEST(ReferenceCheck, ShopCardsLockEveryCardButPlayingCards) {
     ASSERT_TRUE(k.program);
     Condition c = k.condition;
     auto replay = [](long long position, int ante, int within) {
-        Seed seed(position);
-        Instance run = freshRun(seed);
-        HandLocks locks{run, false};
-        std::vector<Drawn> cards;
-        for (int i = 0; i < within; ++i) {
-            if (i % 2 == 0) locks.release();
-            ShopSlot slot = run.nextShopItem(ante);
-            cards.push_back({slot.item, No_Edition, slot.type});
-            if (slot.type != T_Playing_Card) locks.lock(slot.item);
-        }
-        return cards;
+        return shopReplay(position, ante, within, 2, false,
+                          [](const ShopSlot& s) { return s.type != T_Playing_Card; });
     };
     forSeeds([&](long long position, int ante) {
         std::vector<Drawn> cards = replay(position, ante, c.within);
@@ -390,17 +444,17 @@ TEST(ReferenceCheck, PackCardsReleaseAfterEveryPack) {
         auto replay = [&](long long position, int ante) {
             Seed seed(position);
             Instance run = freshRun(seed);
-            HandLocks locks{run, k.program->assumeShowman};
+            ReplayLocks locks{run, k.program->assumeShowman};
             std::vector<Drawn> cards;
             for (int p = 0; p < c.packs; ++p) {
+                locks.newWindow();
                 for (int i = 0; i < c.size; ++i) {
                     Item card = c.source == 1   ? run.nextTarot(ItemSource::Arcana_Pack, ante, true)
                                 : c.source == 2 ? run.nextPlanet(ItemSource::Celestial_Pack, ante, true)
                                                 : run.nextSpectral(ItemSource::Spectral_Pack, ante, true);
                     cards.push_back({card});
-                    locks.lock(card);
+                    locks.add(card);
                 }
-                locks.release();
             }
             return cards;
         };
@@ -436,11 +490,11 @@ SoulReplay soulReplay(const FilterProgram& program, const Condition& c, int ante
     Seed seed(position);
     Instance run = freshRun(seed, program.assumeEnhanced);
     run.showman = program.assumeShowman;
-    HandLocks locks{run, program.assumeShowman};
+    ReplayLocks locks{run, program.assumeShowman};
     if (c.anteFrom == c.anteTo)
         for (int b = 1; b < ante; ++b)
             for (int k = 0; k < program.soulsInAnte[b]; ++k)
-                locks.lock(run.nextJoker(ItemSource::Soul, b, true).joker);
+                locks.hold(run.nextJoker(ItemSource::Soul, b, true).joker);
     SoulReplay replay;
     for (int p = 0; p < c.packs + c.soulIndex; ++p) {
         std::vector<Item> pack = c.soulFromSpectral ? run.nextSpectralPack(c.size, ante)
@@ -453,7 +507,7 @@ SoulReplay soulReplay(const FilterProgram& program, const Condition& c, int ante
         // A legendary the run already has comes only when none is left.
         if (!program.assumeShowman && run.locked[legend.joker]) legend.joker = RETRY;
         replay.legends.push_back(legend);
-        locks.lock(legend.joker);
+        locks.hold(legend.joker);
     }
     return replay;
 }

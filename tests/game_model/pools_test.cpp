@@ -60,15 +60,40 @@ TEST(Pools, RowsInGameOrder) {
     for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(cases[i].first, cases[i].second) << "pool " << i;
 }
 
-TEST(Pools, LengthsAndNamedRows) {
-    EXPECT_EQ(COMMON_JOKERS.size(), 61u);
-    EXPECT_EQ(COMMON_JOKERS_100.size(), 60u);
-    EXPECT_EQ(UNCOMMON_JOKERS.size(), 64u);
-    EXPECT_EQ(UNCOMMON_JOKERS_100.size(), 66u);
-    EXPECT_EQ(RARE_JOKERS.size(), 20u);
-    EXPECT_EQ(RARE_JOKERS_100.size(), 19u);
-    EXPECT_EQ(SPECTRALS.size(), 18u);
+// A uniform pick over N rows gives each item 1/N only when no item fills two
+// rows; the ends are named as the game's lists begin and end.
+TEST(Pools, DistinctItemsAndNamedEnds) {
+    struct Case {
+        const char* pool;
+        std::vector<int32_t> rows;
+        size_t distinct;
+        Item first;
+        Item last;
+    };
+    const Case cases[] = {
+        {"COMMON_JOKERS", rows(COMMON_JOKERS), 61, Joker, Shoot_the_Moon},
+        {"COMMON_JOKERS_100", rows(COMMON_JOKERS_100), 60, Joker, Shoot_the_Moon},
+        {"UNCOMMON_JOKERS", rows(UNCOMMON_JOKERS), 64, Joker_Stencil, Bootstraps},
+        {"UNCOMMON_JOKERS_100", rows(UNCOMMON_JOKERS_100), 66, Joker_Stencil, Bootstraps},
+        {"RARE_JOKERS", rows(RARE_JOKERS), 20, DNA, Burnt_Joker},
+        {"RARE_JOKERS_100", rows(RARE_JOKERS_100), 19, DNA, Drivers_License},
+        {"LEGENDARY_JOKERS", rows(LEGENDARY_JOKERS), 5, Canio, Perkeo},
+        {"TAROTS", rows(TAROTS), 22, The_Fool, The_World},
+        {"PLANETS", rows(PLANETS), 12, Mercury, Eris},
+        // Sixteen cards and the two RETRY rows that stand for The Soul and Black Hole.
+        {"SPECTRALS", rows(SPECTRALS), 17, Familiar, RETRY},
+        {"TAGS", rows(TAGS), 24, Uncommon_Tag, Economy_Tag},
+        {"VOUCHERS", rows(VOUCHERS), 32, Overstock, Palette},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(std::set<int32_t>(c.rows.begin(), c.rows.end()).size(), c.distinct) << c.pool;
+        EXPECT_EQ(c.rows.front(), c.first) << c.pool;
+        EXPECT_EQ(c.rows.back(), c.last) << c.pool;
+    }
+    EXPECT_EQ(SPECTRALS[15], Cryptid);
+}
 
+TEST(Pools, NamedRows) {
     EXPECT_EQ(RARE_JOKERS[7], Blueprint);
     EXPECT_EQ(RARE_JOKERS[15], Stuntman);
     EXPECT_EQ(RARE_JOKERS[17], Zarnith);

@@ -109,8 +109,8 @@ TEST(ScanRangeEach, ReportsEveryMatchOfTheFreshRuns) {
     const char* const programs[] = {
         "soul legendary=j_perkeo ante=1",
         "joker j_blueprint within=10 ante=1-2",
-        "boss bl_club ante=2; voucher v_grabber ante=1; tag tag_double blind=big ante=1; "
-        "joker j_egg from=buffoon packs=2 ante=1",
+        ("boss bl_club ante=2; voucher v_grabber ante=1; tag tag_double blind=big ante=1; "
+         "joker j_egg from=buffoon packs=2 ante=1"),
         "tag tag_charm ante=1",
         "joker j_joker within=4 ante=1; card c_mercury from=shop within=6 ante=1-2",
         "joker j_blueprint edition=e_foil within=12 ante=2",
