@@ -61,7 +61,7 @@ std::string FilterProgram::impossible(const Condition& c) const {
     const std::string W = anteWords(c);
 
     switch (c.kind) {
-    case 0: {  // tag
+    case ConditionKind::Tag: {
         int32_t earliest = 0;
         for (int a = 8; a >= 1; --a)
             if (holds(tagIds[a], c.id)) earliest = a;
@@ -71,7 +71,7 @@ std::string FilterProgram::impossible(const Condition& c) const {
                (earliest > 0 ? " (it is available from ante " + std::to_string(earliest) + " on)"
                              : std::string(" (it is not available in a fresh run)"));
     }
-    case 1: {  // voucher
+    case ConditionKind::Voucher: {
         int32_t p = voucherPosition(*this, c.id);
         if (p < 0) return K + " can't be in the shop of a fresh run";
         std::vector<int32_t> earliest = earliestVoucherAntes(*this);
@@ -86,7 +86,7 @@ std::string FilterProgram::impossible(const Condition& c) const {
         return K + " can't be in the shop on " + W + " (it needs " + needs +
                " bought first, so ante " + std::to_string(F) + " at the earliest)";
     }
-    case 2: {  // pack
+    case ConditionKind::Pack: {
         bool R = g.randomPack(c.id);
         int32_t P = g.firstPack;
         bool possible = (P == -1 && R) ||
@@ -97,7 +97,7 @@ std::string FilterProgram::impossible(const Condition& c) const {
         return K + " can't be among the first " + std::to_string(c.within) + " packs of " + W +
                " (the first pack of ante 1 is always " + g.keyOf(P) + ")";
     }
-    case 3: {  // joker
+    case ConditionKind::Joker: {
         for (const auto& pool : g.rarityPools) {
             auto it = std::find_if(pool.items.begin(), pool.items.end(),
                                    [&](const GameData::Entry& e) { return e.id == c.id; });
@@ -108,7 +108,7 @@ std::string FilterProgram::impossible(const Condition& c) const {
         return K + " can't appear in the shops of a fresh run (it is locked, or needs something "
                    "to happen first)";
     }
-    case 4: {  // soul
+    case ConditionKind::Soul: {
         if (!g.soul) return "The Soul can't appear in this run";
         if (c.id == -1) return "";
         if (!holds(legendaryIds, c.id)) return K + " can't come from The Soul in a fresh run";
@@ -117,7 +117,7 @@ std::string FilterProgram::impossible(const Condition& c) const {
                    " Souls in one run without Showman: add 'assume showman'";
         return "";
     }
-    case 5: {  // boss
+    case ConditionKind::Boss: {
         const GameData::Boss* boss = nullptr;
         for (const auto& b : g.bosses)
             if (b.id == c.id) boss = &b;
@@ -134,10 +134,10 @@ std::string FilterProgram::impossible(const Condition& c) const {
                (antes.empty() ? std::string(" (it is never the boss in this run)")
                               : " (only of ante " + antes + ")");
     }
-    case 6: {  // card
+    case ConditionKind::Card: {
         if (c.category < 0 || c.category > 2)
             return K + NOT_IN_FRESH_RUN;
-        if (c.source == 0) {
+        if (c.source == CardSource::Shop) {
             double rate = 0;
             if (g.weights) {
                 for (const auto& type : g.shopTypes)

@@ -7,7 +7,9 @@
 namespace {
 
 // Evaluation order of the kinds: the cheap ante-start facts first, the shop jokers last.
-const int32_t KIND_ORDER[7] = {5, 0, 1, 2, 4, 6, 3};
+const ConditionKind KIND_ORDER[7] = {ConditionKind::Boss, ConditionKind::Tag,  ConditionKind::Voucher,
+                                     ConditionKind::Pack, ConditionKind::Soul, ConditionKind::Card,
+                                     ConditionKind::Joker};
 
 bool poolHolds(const std::vector<int32_t>& ids, int32_t id) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
@@ -16,7 +18,7 @@ bool poolHolds(const std::vector<int32_t>& ids, int32_t id) {
 void numberSouls(FilterProgram& p) {
     int32_t rangeCounter[9][9] = {};
     for (auto& c : p.conditions) {
-        if (c.kind != 4) continue;
+        if (c.kind != ConditionKind::Soul) continue;
         if (c.anteFrom == c.anteTo) {
             c.soulIndex = p.soulsInAnte[static_cast<size_t>(c.anteFrom)];
             p.soulsInAnte[static_cast<size_t>(c.anteFrom)] += c.packs;
@@ -30,11 +32,11 @@ void numberSouls(FilterProgram& p) {
 
 void orderConditions(FilterProgram& p) {
     p.ordered.clear();
-    for (int32_t kind : KIND_ORDER) {
+    for (ConditionKind kind : KIND_ORDER) {
         size_t start = p.ordered.size();
         for (const auto& c : p.conditions)
             if (c.kind == kind) p.ordered.push_back(c);
-        if (kind == 4)
+        if (kind == ConditionKind::Soul)
             std::stable_sort(p.ordered.begin() + static_cast<std::ptrdiff_t>(start), p.ordered.end(),
                              [](const Condition& a, const Condition& b) { return a.anteFrom < b.anteFrom; });
     }
@@ -50,14 +52,14 @@ std::string planCondition(FilterProgram& p, const Condition& c) {
     for (int32_t a = c.anteFrom; a <= c.anteTo; ++a) {
         const size_t ante = static_cast<size_t>(a);
         switch (c.kind) {
-        case 0:
+        case ConditionKind::Tag:
             p.tagNeeded[ante] = true;
             p.lastTagAnte = std::max(p.lastTagAnte, a);
             break;
-        case 1:
+        case ConditionKind::Voucher:
             p.lastVoucherAnte = std::max(p.lastVoucherAnte, a);
             break;
-        case 3:
+        case ConditionKind::Joker:
             if (c.fromBuffoon) {
                 if (p.buffoonPackSize[ante] != 0 && p.buffoonPackSize[ante] != c.size)
                     return "Buffoon pack jokers in the same ante must use the same pack size";
@@ -71,7 +73,7 @@ std::string planCondition(FilterProgram& p, const Condition& c) {
                 if (a < c.anteTo) p.shopAheadNext[ante] = true;
             }
             break;
-        case 4: {
+        case ConditionKind::Soul: {
             const uint8_t kind = static_cast<uint8_t>(c.soulFromSpectral + 1);
             if (p.soulPackKind[ante] != 0 && p.soulPackKind[ante] != kind)
                 return "soul conditions in the same ante must use the same kind of pack (Arcana or "
@@ -82,11 +84,11 @@ std::string planCondition(FilterProgram& p, const Condition& c) {
             p.soulPackKind[ante] = kind;
             break;
         }
-        case 5:
+        case ConditionKind::Boss:
             p.lastBossAnte = std::max(p.lastBossAnte, a);
             break;
-        case 6:
-            if (c.source >= 1 && c.source <= 3) {
+        case ConditionKind::Card:
+            if (c.source >= CardSource::Arcana && c.source <= CardSource::Spectral) {
                 int32_t& size = p.cardPackSize[ante][static_cast<size_t>(c.source)];
                 if (size != 0 && size != c.size)
                     return "card conditions in the same ante must use the same pack size for each "
@@ -97,7 +99,7 @@ std::string planCondition(FilterProgram& p, const Condition& c) {
                 if (a < c.anteTo) p.shopAheadNext[ante] = true;
             }
             break;
-        default:  // pack conditions need no plan
+        case ConditionKind::Pack:  // pack conditions need no plan
             break;
         }
     }
@@ -118,30 +120,28 @@ std::vector<std::string> likelyStreams(const FilterProgram& p) {
     for (int32_t a = c.anteFrom; a <= c.anteTo && a >= 1 && a <= 8; ++a) {
         const size_t ante = static_cast<size_t>(a);
         switch (c.kind) {
-        case 0:
+        case ConditionKind::Tag:
             add(p.tagKeys[ante].key);
             break;
-        case 1:
+        case ConditionKind::Voucher:
             add(p.voucherKeys[ante].key);
             break;
-        case 2:
+        case ConditionKind::Pack:
             add(p.packKey[ante]);
             break;
-        case 3:
-        case 6:
-            if (c.fromBuffoon || c.source != 0) break;
+        case ConditionKind::Joker:
+        case ConditionKind::Card:
+            if (c.fromBuffoon || c.source != CardSource::Shop) break;
             add(p.cardTypeKey[ante]);
             add(p.shopRarityKey[ante]);
             for (size_t r = 0; r < p.shopRarityNeeded[ante].size() && r < p.shopPoolKeys[ante].size(); ++r)
                 if (p.shopRarityNeeded[ante][r]) add(p.shopPoolKeys[ante][r].key);
             break;
-        case 4:
+        case ConditionKind::Soul:
             add(p.soulPackKind[ante] == 2 ? p.soulSpectralKey[ante] : p.soulTarotKey[ante]);
             break;
-        case 5:
+        case ConditionKind::Boss:
             add(RandomType::Boss);
-            break;
-        default:
             break;
         }
     }
@@ -177,9 +177,9 @@ std::string orderAndPlan(FilterProgram& p, const std::vector<int64_t>& lines) {
     if (!p.assumeShowman) {
         const auto& cs = p.conditions;
         for (size_t i = 0; i < cs.size(); ++i) {
-            if (cs[i].kind != 4 || cs[i].id == -1 || cs[i].anteFrom != cs[i].anteTo) continue;
+            if (cs[i].kind != ConditionKind::Soul || cs[i].id == -1 || cs[i].anteFrom != cs[i].anteTo) continue;
             for (size_t j = i + 1; j < cs.size(); ++j) {
-                if (cs[j].kind != 4 || cs[j].id != cs[i].id || cs[j].anteFrom != cs[j].anteTo)
+                if (cs[j].kind != ConditionKind::Soul || cs[j].id != cs[i].id || cs[j].anteFrom != cs[j].anteTo)
                     continue;
                 int64_t line = j < lines.size() ? lines[j] : 0;
                 return "line " + std::to_string(line) + ": '" + p.data->keyOf(cs[i].id) +

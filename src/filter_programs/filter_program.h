@@ -16,15 +16,26 @@
 class Instance;
 class Seed;
 
+// What a condition asks about. The numbers are fixed: tables and the
+// evaluation order are written in them.
+enum class ConditionKind : int32_t { Tag = 0, Voucher = 1, Pack = 2, Joker = 3, Soul = 4, Boss = 5, Card = 6 };
+
+// The blind whose skip tag a tag condition asks about.
+enum class Blind : int32_t { Either = 0, Small = 1, Big = 2 };
+
+// Where a card condition looks: the shop or packs of one kind. The pack kinds
+// 1 to 3 also index the per-pack-kind tables.
+enum class CardSource : int32_t { Shop = 0, Arcana = 1, Celestial = 2, Spectral = 3 };
+
 // One condition of a filter program, as read from one line.
 struct Condition {
-    int32_t kind = 0;           // 0 tag, 1 voucher, 2 pack, 3 joker, 4 soul, 5 boss, 6 card
+    ConditionKind kind = ConditionKind::Tag;
     int32_t id = -1;            // GameData id of the item (soul: of its legendary); -1 = any
     Item item = RETRY;          // the same item in the built-in catalogue; 0 when it has none
     int32_t anteFrom = 1;
     int32_t anteTo = 1;
     int32_t within = 2;         // shop packs (pack) or shop cards (joker, card) looked at
-    int32_t blind = 0;          // tag: 0 either blind, 1 small, 2 big
+    Blind blind = Blind::Either;  // tag only
     uint8_t editionAny = 1;     // 1 = the edition is not constrained
     int32_t edition = -1;       // GameData id of the edition; -1 = no edition
     Item editionItem = RETRY;   // No_Edition for "e_base"
@@ -32,7 +43,7 @@ struct Condition {
     int32_t soulIndex = 0;      // Souls claimed by earlier soul conditions of the same antes
     int32_t size = 5;           // cards per pack
     uint8_t fromBuffoon = 0;
-    int32_t source = 0;         // card: 0 shop, 1 Arcana, 2 Celestial, 3 Spectral packs
+    CardSource source = CardSource::Shop;  // card only
     int32_t category = 0;       // card: 0 Tarot, 1 Planet, 2 Spectral
     uint8_t soulFromSpectral = 0;
 };

@@ -8,7 +8,7 @@ namespace {
 
 std::vector<int32_t> kindsOf(const std::vector<Condition>& conditions) {
     std::vector<int32_t> kinds;
-    for (const auto& c : conditions) kinds.push_back(c.kind);
+    for (const auto& c : conditions) kinds.push_back(static_cast<int32_t>(c.kind));
     return kinds;
 }
 

@@ -318,7 +318,7 @@ void compareProgram(const FilterProgram& program, const std::string& text, long 
                              std::to_string(a) + ": matcher " + (matcher ? "true" : "false") + ", reference " +
                              (reference ? "true" : "false"));
             }
-            if (reference) tally.heldByKind[c.kind]++;
+            if (reference) tally.heldByKind[static_cast<size_t>(c.kind)]++;
             any = any || reference;
         }
         const bool checked = program.referenceCheck(c, seed);
@@ -342,7 +342,7 @@ void compareProgram(const FilterProgram& program, const std::string& text, long 
 long long choosePosition(Dice& dice, const FilterProgram& program, long long position) {
     std::vector<const Condition*> souls;
     for (const Condition& c : program.conditions)
-        if (c.kind == 4) souls.push_back(&c);
+        if (c.kind == ConditionKind::Soul) souls.push_back(&c);
     if (souls.empty() || dice.percent(20)) return position;
     const Condition* soul = souls[static_cast<size_t>(dice.below(static_cast<int>(souls.size())))];
     Condition wanted = *soul;
