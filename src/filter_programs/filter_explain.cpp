@@ -19,8 +19,8 @@ bool holds(const std::vector<int32_t>& ids, int32_t id) {
 }
 
 int32_t voucherPosition(const FilterProgram& program, int32_t id) {
-    if (id < 0 || static_cast<size_t>(id) >= program.voucherIndex.size()) return -1;
-    return program.voucherIndex[static_cast<size_t>(id)];
+    if (id < 0 || static_cast<size_t>(id) >= program.tables.voucherIndex.size()) return -1;
+    return program.tables.voucherIndex[static_cast<size_t>(id)];
 }
 
 // The earliest ante at which each voucher can be offered, 0 for never. Eight
@@ -64,9 +64,9 @@ std::string FilterProgram::impossible(const Condition& c) const {
     case ConditionKind::Tag: {
         int32_t earliest = 0;
         for (int a = 8; a >= 1; --a)
-            if (holds(tagIds[a], c.id)) earliest = a;
+            if (holds(tables.tagIds[a], c.id)) earliest = a;
         for (int a = std::max(c.anteFrom, 1); a <= std::min(c.anteTo, 8); ++a)
-            if (holds(tagIds[a], c.id)) return "";
+            if (holds(tables.tagIds[a], c.id)) return "";
         return K + " can't be a skip tag on " + W +
                (earliest > 0 ? " (it is available from ante " + std::to_string(earliest) + " on)"
                              : std::string(" (it is not available in a fresh run)"));
@@ -111,7 +111,7 @@ std::string FilterProgram::impossible(const Condition& c) const {
     case ConditionKind::Soul: {
         if (!g.soul) return "The Soul can't appear in this run";
         if (c.id == -1) return "";
-        if (!holds(legendaryIds, c.id)) return K + " can't come from The Soul in a fresh run";
+        if (!holds(tables.legendaryIds, c.id)) return K + " can't come from The Soul in a fresh run";
         if (c.packs >= 2 && !assumeShowman)
             return K + " can't come from " + std::to_string(c.packs) +
                    " Souls in one run without Showman: add 'assume showman'";
@@ -152,13 +152,13 @@ std::string FilterProgram::impossible(const Condition& c) const {
                        (c.category == 2 ? "Spectral cards are only sold with the Ghost Deck)"
                                         : "this game's shop has no cards of its kind)");
         }
-        if (c.id == soulId) return g.soul ? "" : "The Soul can't appear in this run";
+        if (c.id == tables.soulId) return g.soul ? "" : "The Soul can't appear in this run";
         bool modSoul = std::any_of(g.modSouls.begin(), g.modSouls.end(),
                                    [&](const GameData::ModSoul& s) { return s.id == c.id; });
         if (modSoul) return g.soul ? "" : K + " can't appear in this run";
-        if (c.id == blackHoleId)
+        if (c.id == tables.blackHoleId)
             return g.soul && g.blackHole ? "" : "Black Hole can't appear in this run";
-        if (holds(cardIds[static_cast<size_t>(c.category)], c.id)) return "";
+        if (holds(tables.cardIds[static_cast<size_t>(c.category)], c.id)) return "";
         return K + NOT_IN_FRESH_RUN;
     }
     default:

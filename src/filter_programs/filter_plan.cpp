@@ -20,8 +20,8 @@ void numberSouls(FilterProgram& p) {
     for (auto& c : p.conditions) {
         if (c.kind != ConditionKind::Soul) continue;
         if (c.anteFrom == c.anteTo) {
-            c.soulIndex = p.soulsInAnte[static_cast<size_t>(c.anteFrom)];
-            p.soulsInAnte[static_cast<size_t>(c.anteFrom)] += c.packs;
+            c.soulIndex = p.plan.soulsInAnte[static_cast<size_t>(c.anteFrom)];
+            p.plan.soulsInAnte[static_cast<size_t>(c.anteFrom)] += c.packs;
         } else {
             int32_t& counter = rangeCounter[c.anteFrom][c.anteTo];
             c.soulIndex = counter;
@@ -44,8 +44,8 @@ void orderConditions(FilterProgram& p) {
 
 // Marks the rarity pools whose available jokers include the id.
 void flagPools(const FilterProgram& p, int32_t id, std::vector<uint8_t>& flags) {
-    for (size_t r = 0; r < p.rarityIds.size() && r < flags.size(); ++r)
-        if (poolHolds(p.rarityIds[r], id)) flags[r] = 1;
+    for (size_t r = 0; r < p.tables.rarityIds.size() && r < flags.size(); ++r)
+        if (poolHolds(p.tables.rarityIds[r], id)) flags[r] = 1;
 }
 
 std::string planCondition(FilterProgram& p, const Condition& c) {
@@ -53,50 +53,50 @@ std::string planCondition(FilterProgram& p, const Condition& c) {
         const size_t ante = static_cast<size_t>(a);
         switch (c.kind) {
         case ConditionKind::Tag:
-            p.tagNeeded[ante] = true;
-            p.lastTagAnte = std::max(p.lastTagAnte, a);
+            p.plan.tagNeeded[ante] = true;
+            p.plan.lastTagAnte = std::max(p.plan.lastTagAnte, a);
             break;
         case ConditionKind::Voucher:
-            p.lastVoucherAnte = std::max(p.lastVoucherAnte, a);
+            p.plan.lastVoucherAnte = std::max(p.plan.lastVoucherAnte, a);
             break;
         case ConditionKind::Joker:
             if (c.fromBuffoon) {
-                if (p.buffoonPackSize[ante] != 0 && p.buffoonPackSize[ante] != c.size)
+                if (p.plan.buffoonPackSize[ante] != 0 && p.plan.buffoonPackSize[ante] != c.size)
                     return "Buffoon pack jokers in the same ante must use the same pack size";
-                p.buffoonPackSize[ante] = c.size;
-                p.buffoonPacks[ante] = std::max(p.buffoonPacks[ante], c.packs);
-                flagPools(p, c.id, p.buffoonRarityNeeded[ante]);
-                if (!c.editionAny) p.buffoonEditionNeeded[ante] = true;
+                p.plan.buffoonPackSize[ante] = c.size;
+                p.plan.buffoonPacks[ante] = std::max(p.plan.buffoonPacks[ante], c.packs);
+                flagPools(p, c.id, p.plan.buffoonRarityNeeded[ante]);
+                if (!c.editionAny) p.plan.buffoonEditionNeeded[ante] = true;
             } else {
-                flagPools(p, c.id, p.shopRarityNeeded[ante]);
-                if (!c.editionAny) p.shopEditionNeeded[ante] = true;
-                if (a < c.anteTo) p.shopAheadNext[ante] = true;
+                flagPools(p, c.id, p.plan.shopRarityNeeded[ante]);
+                if (!c.editionAny) p.plan.shopEditionNeeded[ante] = true;
+                if (a < c.anteTo) p.plan.shopAheadNext[ante] = true;
             }
             break;
         case ConditionKind::Soul: {
             const uint8_t kind = static_cast<uint8_t>(c.soulFromSpectral + 1);
-            if (p.soulPackKind[ante] != 0 && p.soulPackKind[ante] != kind)
+            if (p.plan.soulPackKind[ante] != 0 && p.plan.soulPackKind[ante] != kind)
                 return "soul conditions in the same ante must use the same kind of pack (Arcana or "
                        "Spectral)";
-            if (p.soulPackSize[ante] != 0 && p.soulPackSize[ante] != c.size)
+            if (p.plan.soulPackSize[ante] != 0 && p.plan.soulPackSize[ante] != c.size)
                 return "soul conditions in the same ante must use the same pack size";
-            p.soulPackSize[ante] = c.size;
-            p.soulPackKind[ante] = kind;
+            p.plan.soulPackSize[ante] = c.size;
+            p.plan.soulPackKind[ante] = kind;
             break;
         }
         case ConditionKind::Boss:
-            p.lastBossAnte = std::max(p.lastBossAnte, a);
+            p.plan.lastBossAnte = std::max(p.plan.lastBossAnte, a);
             break;
         case ConditionKind::Card:
             if (c.source >= CardSource::Arcana && c.source <= CardSource::Spectral) {
-                int32_t& size = p.cardPackSize[ante][static_cast<size_t>(c.source)];
+                int32_t& size = p.plan.cardPackSize[ante][static_cast<size_t>(c.source)];
                 if (size != 0 && size != c.size)
                     return "card conditions in the same ante must use the same pack size for each "
                            "kind of pack";
                 size = c.size;
             } else {
-                p.shopCardNeeded[ante][static_cast<size_t>(c.category)] = true;
-                if (a < c.anteTo) p.shopAheadNext[ante] = true;
+                p.plan.shopCardNeeded[ante][static_cast<size_t>(c.category)] = true;
+                if (a < c.anteTo) p.plan.shopAheadNext[ante] = true;
             }
             break;
         case ConditionKind::Pack:  // pack conditions need no plan
@@ -112,7 +112,8 @@ std::string planCondition(FilterProgram& p, const Condition& c) {
 std::vector<std::string> likelyStreams(const FilterProgram& p) {
     std::vector<std::string> keys;
     auto add = [&keys](const std::string& key) {
-        if (keys.size() < FilterProgram::MAX_LIKELY_STREAMS && std::find(keys.begin(), keys.end(), key) == keys.end())
+        if (keys.size() < FilterProgram::Plan::MAX_LIKELY_STREAMS &&
+            std::find(keys.begin(), keys.end(), key) == keys.end())
             keys.push_back(key);
     };
     if (p.data->weights || p.ordered.empty()) return keys;
@@ -121,24 +122,24 @@ std::vector<std::string> likelyStreams(const FilterProgram& p) {
         const size_t ante = static_cast<size_t>(a);
         switch (c.kind) {
         case ConditionKind::Tag:
-            add(p.tagKeys[ante].key);
+            add(p.tables.tagKeys[ante].key);
             break;
         case ConditionKind::Voucher:
-            add(p.voucherKeys[ante].key);
+            add(p.tables.voucherKeys[ante].key);
             break;
         case ConditionKind::Pack:
-            add(p.packKey[ante]);
+            add(p.tables.packKey[ante]);
             break;
         case ConditionKind::Joker:
         case ConditionKind::Card:
             if (c.fromBuffoon || c.source != CardSource::Shop) break;
-            add(p.cardTypeKey[ante]);
-            add(p.shopRarityKey[ante]);
-            for (size_t r = 0; r < p.shopRarityNeeded[ante].size() && r < p.shopPoolKeys[ante].size(); ++r)
-                if (p.shopRarityNeeded[ante][r]) add(p.shopPoolKeys[ante][r].key);
+            add(p.tables.cardTypeKey[ante]);
+            add(p.tables.shopRarityKey[ante]);
+            for (size_t r = 0; r < p.plan.shopRarityNeeded[ante].size() && r < p.tables.shopPoolKeys[ante].size(); ++r)
+                if (p.plan.shopRarityNeeded[ante][r]) add(p.tables.shopPoolKeys[ante][r].key);
             break;
         case ConditionKind::Soul:
-            add(p.soulPackKind[ante] == 2 ? p.soulSpectralKey[ante] : p.soulTarotKey[ante]);
+            add(p.plan.soulPackKind[ante] == 2 ? p.tables.soulSpectralKey[ante] : p.tables.soulTarotKey[ante]);
             break;
         case ConditionKind::Boss:
             add(RandomType::Boss);
@@ -150,6 +151,30 @@ std::vector<std::string> likelyStreams(const FilterProgram& p) {
 
 }  // namespace
 
+std::unique_ptr<FilterProgram> FilterProgram::planEveryAnte(std::shared_ptr<const GameData> data, int antes) {
+    auto program = std::make_unique<FilterProgram>();
+    program->data = data ? std::move(data) : GameData::vanilla();
+    program->resolve();
+    Plan& plan = program->plan;
+    const int last = std::min(std::max(antes, 0), 8);
+    for (int a = 1; a <= last; ++a) {
+        plan.tagNeeded[a] = true;
+        plan.shopEditionNeeded[a] = true;
+        std::fill(plan.shopRarityNeeded[a].begin(), plan.shopRarityNeeded[a].end(), 1);
+        plan.buffoonPackSize[a] = 2;
+        plan.buffoonEditionNeeded[a] = true;
+        plan.shopCardNeeded[a] = {true, true, true};
+        plan.cardPackSize[a][1] = 5;
+        plan.cardPackSize[a][2] = 5;
+        plan.cardPackSize[a][3] = 4;
+        std::fill(plan.buffoonRarityNeeded[a].begin(), plan.buffoonRarityNeeded[a].end(), 1);
+    }
+    plan.lastTagAnte = last;
+    plan.lastVoucherAnte = last;
+    plan.lastBossAnte = last;
+    return program;
+}
+
 std::string orderAndPlan(FilterProgram& p, const std::vector<int64_t>& lines) {
     numberSouls(p);
     orderConditions(p);
@@ -159,18 +184,18 @@ std::string orderAndPlan(FilterProgram& p, const std::vector<int64_t>& lines) {
         if (!message.empty()) return message;
     }
 
-    p.soulsBefore[0] = 0;
-    for (size_t a = 1; a <= 8; ++a) p.soulsBefore[a] = p.soulsBefore[a - 1] + p.soulsInAnte[a];
+    p.plan.soulsBefore[0] = 0;
+    for (size_t a = 1; a <= 8; ++a) p.plan.soulsBefore[a] = p.plan.soulsBefore[a - 1] + p.plan.soulsInAnte[a];
 
-    p.likelyStreams = likelyStreams(p);
+    p.plan.likelyStreams = likelyStreams(p);
 
     // The matcher opens one run of packs per kind and ante for both soul and
     // card conditions, so their sizes must agree.
     for (size_t a = 1; a <= 8; ++a) {
-        const int32_t soulSize = p.soulPackSize[a];
-        if (p.soulPackKind[a] == 1 && p.cardPackSize[a][1] != 0 && p.cardPackSize[a][1] != soulSize)
+        const int32_t soulSize = p.plan.soulPackSize[a];
+        if (p.plan.soulPackKind[a] == 1 && p.plan.cardPackSize[a][1] != 0 && p.plan.cardPackSize[a][1] != soulSize)
             return "soul and card conditions in the same ante must use the same size of Arcana pack";
-        if (p.soulPackKind[a] == 2 && p.cardPackSize[a][3] != 0 && p.cardPackSize[a][3] != soulSize)
+        if (p.plan.soulPackKind[a] == 2 && p.plan.cardPackSize[a][3] != 0 && p.plan.cardPackSize[a][3] != soulSize)
             return "soul and card conditions in the same ante must use the same size of Spectral pack";
     }
 

@@ -98,91 +98,100 @@ public:
     template <class T>
     using PerAnte = std::array<T, 9>;
 
+    // Which facts the matcher draws in which ante, and how: built from the
+    // conditions by parse, or asking for everything by planEveryAnte.
+    struct Plan {
+        PerAnte<bool> tagNeeded{};
+        int32_t lastTagAnte = 0;
+        int32_t lastVoucherAnte = 0;
+        int32_t lastBossAnte = 0;
+        PerAnte<std::vector<uint8_t>> shopRarityNeeded;  // one flag per rarity pool
+        PerAnte<bool> shopEditionNeeded{};
+        PerAnte<int32_t> soulPackSize{};
+        PerAnte<int32_t> buffoonPackSize{};
+        PerAnte<int32_t> buffoonPacks{};
+        PerAnte<std::array<int32_t, 4>> cardPackSize{};  // by pack kind 1..3
+        PerAnte<std::array<bool, 3>> shopCardNeeded{};   // by card kind 0..2
+        // A shop condition goes on from this ante's shop to the next ante's.
+        PerAnte<bool> shopAheadNext{};
+        // Streams most seeds open first, which a scan should have ready (at
+        // most MAX_LIKELY_STREAMS, in the plan's order).
+        static constexpr size_t MAX_LIKELY_STREAMS = 6;
+        std::vector<std::string> likelyStreams;
+        PerAnte<std::vector<uint8_t>> buffoonRarityNeeded;
+        PerAnte<bool> buffoonEditionNeeded{};
+        PerAnte<uint8_t> soulPackKind{};                 // 0 none, 1 Arcana, 2 Spectral
+        PerAnte<int32_t> soulsInAnte{};
+        std::array<int32_t, 9> soulsBefore{};            // slot 0 used: always 0
+    };
+
+    // Stream keys, id lists, pools and decision tables, all derived by
+    // resolve from the game data and "assume enhanced". Id lists hold an
+    // entry's id while it is available and -1 in its place otherwise.
+    struct Tables {
+        PerAnte<std::vector<int32_t>> tagIds;
+        std::vector<std::vector<int32_t>> rarityIds;
+        std::vector<int32_t> legendaryIds;
+        std::vector<int32_t> voucherIndex;                    // per key id: position in vouchers
+        std::vector<std::vector<int32_t>> voucherDependents;  // per voucher: positions requiring it
+        PerAnte<StreamKeys> tagKeys;
+        PerAnte<StreamKeys> voucherKeys;
+        PerAnte<std::string> packKey;
+        PerAnte<std::string> cardTypeKey;
+        PerAnte<std::string> shopRarityKey;
+        PerAnte<std::string> shopEditionKey;
+        PerAnte<std::string> soulTarotKey;
+        PerAnte<std::string> soulEditionKey;
+        PerAnte<std::string> soulSpectralKey;
+        PerAnte<std::string> buffoonRarityKey;
+        PerAnte<std::string> buffoonEditionKey;
+        PerAnte<std::vector<StreamKeys>> shopPoolKeys;     // one per rarity pool
+        PerAnte<std::vector<StreamKeys>> buffoonPoolKeys;  // one per rarity pool
+        std::array<std::vector<int32_t>, 3> cardIds;       // by card kind
+        int32_t soulId = -1;
+        int32_t blackHoleId = -1;
+        PerAnte<std::array<StreamKeys, 4>> packCardKeys;   // by pack kind 1..3
+        PerAnte<std::array<StreamKeys, 3>> shopCardKeys;   // by card kind 0..2
+        PerAnte<std::array<std::string, 4>> packSoulKey;
+        std::array<std::vector<GameData::ModSoul>, 4> modSouls;  // by pack kind 1..3
+        PerAnte<std::array<std::string, 4>> modSoulKey;
+        PerAnte<std::array<std::string, 4>> weightPackCardKeys;
+        PerAnte<std::string> weightBuffoonKey;
+        StreamKeys legendaryKeys;
+        PerAnte<WPool> weightTagPools;
+        WPool weightPackPool;
+        WPool weightLegendaryPool;
+        std::vector<WPool> weightRarityPools;
+        std::vector<WPool> weightShopTypePools;
+        std::vector<WPool> weightCardPools;
+        std::vector<double> weightShopTypeCumulative;
+        PerAnte<std::string> weightStartKey;
+        PerAnte<std::string> weightShopKey;
+        PerAnte<std::string> weightSoulKey;
+
+        // The game data's monotone draws tabulated over the first number's
+        // top 8 bits (see TopByteTable).
+        TopByteTable rarityDecision;
+        TopByteTable editionDecision;
+        TopByteTable packDecision;
+        TopByteTable shopTypeDecision;
+        // Per ante, bit i: boss i may be drawn there; all zero for lists of
+        // more than 64 bosses.
+        PerAnte<uint64_t> bossEligible{};
+        PerAnte<std::vector<int32_t>> bossEligibleList;  // the same bosses' positions, in order
+        // The ante's card-type, rarity and edition streams are apart from
+        // each other and from every pick stream, so their draws may be taken
+        // ahead.
+        PerAnte<bool> shopDrawsAhead{};
+    };
+
     std::shared_ptr<const GameData> data;
     std::vector<Condition> conditions;  // input order, at most 64
     bool assumeEnhanced = false;
     bool assumeShowman = false;
     std::vector<Condition> ordered;     // evaluation order
-
-    // -- Per-ante plan: which facts the matcher draws in which ante, and how.
-    PerAnte<bool> tagNeeded{};
-    int32_t lastTagAnte = 0;
-    int32_t lastVoucherAnte = 0;
-    int32_t lastBossAnte = 0;
-    PerAnte<std::vector<uint8_t>> shopRarityNeeded;  // one flag per rarity pool
-    PerAnte<bool> shopEditionNeeded{};
-    PerAnte<int32_t> soulPackSize{};
-    PerAnte<int32_t> buffoonPackSize{};
-    PerAnte<int32_t> buffoonPacks{};
-    PerAnte<std::array<int32_t, 4>> cardPackSize{};  // by pack kind 1..3
-    PerAnte<std::array<bool, 3>> shopCardNeeded{};   // by card kind 0..2
-    // The ante's card-type, rarity and edition streams are apart from each
-    // other and from every pick stream, so their draws may be taken ahead.
-    PerAnte<bool> shopDrawsAhead{};
-    // A shop condition goes on from this ante's shop to the next ante's.
-    PerAnte<bool> shopAheadNext{};
-    // Streams most seeds open first, which a scan should have ready (at most
-    // MAX_LIKELY_STREAMS, in the plan's order).
-    static constexpr size_t MAX_LIKELY_STREAMS = 6;
-    std::vector<std::string> likelyStreams;
-    PerAnte<std::vector<uint8_t>> buffoonRarityNeeded;
-    PerAnte<bool> buffoonEditionNeeded{};
-    PerAnte<uint8_t> soulPackKind{};                 // 0 none, 1 Arcana, 2 Spectral
-    PerAnte<int32_t> soulsInAnte{};
-    std::array<int32_t, 9> soulsBefore{};            // slot 0 used: always 0
-
-    // -- Stream keys, id lists and pools, filled by resolve. Id lists hold an
-    // entry's id while it is available and -1 in its place otherwise.
-    PerAnte<std::vector<int32_t>> tagIds;
-    std::vector<std::vector<int32_t>> rarityIds;
-    std::vector<int32_t> legendaryIds;
-    std::vector<int32_t> voucherIndex;                    // per key id: position in vouchers
-    std::vector<std::vector<int32_t>> voucherDependents;  // per voucher: positions requiring it
-    PerAnte<StreamKeys> tagKeys;
-    PerAnte<StreamKeys> voucherKeys;
-    PerAnte<std::string> packKey;
-    PerAnte<std::string> cardTypeKey;
-    PerAnte<std::string> shopRarityKey;
-    PerAnte<std::string> shopEditionKey;
-    PerAnte<std::string> soulTarotKey;
-    PerAnte<std::string> soulEditionKey;
-    PerAnte<std::string> soulSpectralKey;
-    PerAnte<std::string> buffoonRarityKey;
-    PerAnte<std::string> buffoonEditionKey;
-    PerAnte<std::vector<StreamKeys>> shopPoolKeys;     // one per rarity pool
-    PerAnte<std::vector<StreamKeys>> buffoonPoolKeys;  // one per rarity pool
-    std::array<std::vector<int32_t>, 3> cardIds;       // by card kind
-    int32_t soulId = -1;
-    int32_t blackHoleId = -1;
-    PerAnte<std::array<StreamKeys, 4>> packCardKeys;   // by pack kind 1..3
-    PerAnte<std::array<StreamKeys, 3>> shopCardKeys;   // by card kind 0..2
-    PerAnte<std::array<std::string, 4>> packSoulKey;
-    std::array<std::vector<GameData::ModSoul>, 4> modSouls;  // by pack kind 1..3
-    PerAnte<std::array<std::string, 4>> modSoulKey;
-    PerAnte<std::array<std::string, 4>> weightPackCardKeys;
-    PerAnte<std::string> weightBuffoonKey;
-    StreamKeys legendaryKeys;
-    PerAnte<WPool> weightTagPools;
-    WPool weightPackPool;
-    WPool weightLegendaryPool;
-    std::vector<WPool> weightRarityPools;
-    std::vector<WPool> weightShopTypePools;
-    std::vector<WPool> weightCardPools;
-    std::vector<double> weightShopTypeCumulative;
-    PerAnte<std::string> weightStartKey;
-    PerAnte<std::string> weightShopKey;
-    PerAnte<std::string> weightSoulKey;
-
-    // The game data's monotone draws tabulated over the first number's top
-    // 8 bits (see TopByteTable), filled by resolve.
-    TopByteTable rarityDecision;
-    TopByteTable editionDecision;
-    TopByteTable packDecision;
-    TopByteTable shopTypeDecision;
-    // Per ante, bit i: boss i may be drawn there; all zero for lists of more
-    // than 64 bosses.
-    PerAnte<uint64_t> bossEligible{};
-    PerAnte<std::vector<int32_t>> bossEligibleList;  // the same bosses' positions, in order
+    Plan plan;
+    Tables tables;
 
     // Compiles a filter text against the game data (null: the built-in
     // tables). On failure returns null and sets error to the one message; on
@@ -190,12 +199,13 @@ public:
     static std::unique_ptr<FilterProgram> parse(const std::string& text, std::string& error,
                                                 std::shared_ptr<const GameData> data);
 
-    // Fills the keys, id lists and pools from `data` and sizes the per-pool
-    // plan flags. Needs `data` and the final `assumeEnhanced`.
+    // Fills the tables from `data` and sizes the per-pool plan flags. Needs
+    // `data` and the final `assumeEnhanced`.
     void resolve();
-    WPool makePool(const std::vector<GameData::Entry>& list, bool withIndex) const;
-    // Whether the ante's shop streams may be drawn ahead (see shopDrawsAhead).
-    bool shopStreamsApart(int ante) const;
+
+    // A program without conditions whose plan asks for every fact of antes 1
+    // to `antes` but The Soul's packs (null data: the built-in tables).
+    static std::unique_ptr<FilterProgram> planEveryAnte(std::shared_ptr<const GameData> data, int antes);
 
     // Why the condition can never hold in a fresh run; empty when it can.
     std::string impossible(const Condition& condition) const;

@@ -32,16 +32,11 @@ bool validId(int32_t id, size_t keyCount) {
     return id >= 0 && static_cast<size_t>(id) < keyCount;
 }
 
-}  // namespace
-
-void FilterProgram::StreamKeys::set(const std::string& streamKey) {
-    key = streamKey;
-    for (int i = 0; i < 8; ++i) resample[i] = streamKey + "_resample" + anteToString(i + 2);
-}
-
-FilterProgram::WPool FilterProgram::makePool(const std::vector<GameData::Entry>& list,
-                                             bool withIndex) const {
-    WPool pool;
+// A weighted pool of a list: an entry counts under the availability rule;
+// withIndex also builds the pool's id index.
+FilterProgram::WPool makePool(const GameData& data, bool assumeEnhanced, const std::vector<GameData::Entry>& list,
+                             bool withIndex) {
+    FilterProgram::WPool pool;
     pool.ids.reserve(list.size());
     pool.weights.reserve(list.size());
     pool.cumulative.reserve(list.size());
@@ -59,7 +54,7 @@ FilterProgram::WPool FilterProgram::makePool(const std::vector<GameData::Entry>&
 
     // Each valid id with its later position: a stable sort keeps the positions
     // of one id rising, and the last of each run is kept.
-    const size_t n = data->keys.size();
+    const size_t n = data.keys.size();
     for (size_t p = 0; p < pool.ids.size(); ++p)
         if (validId(pool.ids[p], n)) pool.index.emplace_back(pool.ids[p], static_cast<int32_t>(p));
     std::stable_sort(pool.index.begin(), pool.index.end(),
@@ -76,10 +71,11 @@ FilterProgram::WPool FilterProgram::makePool(const std::vector<GameData::Entry>&
     return pool;
 }
 
-bool FilterProgram::shopStreamsApart(int ante) const {
-    const int32_t polls = data->rarityPolls;
+// Whether the ante's shop streams may be drawn ahead (see Tables::shopDrawsAhead).
+bool shopStreamsApart(const GameData& data, const FilterProgram::Tables& t, int ante) {
+    const int32_t polls = data.rarityPolls;
     if (polls < 1 || polls > GameData::MAX_RARITY_POLLS) return false;
-    const std::string* streams[3] = {&cardTypeKey[ante], &shopRarityKey[ante], &shopEditionKey[ante]};
+    const std::string* streams[3] = {&t.cardTypeKey[ante], &t.shopRarityKey[ante], &t.shopEditionKey[ante]};
     if (*streams[0] == *streams[1] || *streams[0] == *streams[2] || *streams[1] == *streams[2]) return false;
     // A pick draws on its key and on the key + "_resample" + n.
     auto reaches = [&streams](const std::string& pickKey) {
@@ -89,32 +85,40 @@ bool FilterProgram::shopStreamsApart(int ante) const {
                 return true;
         return false;
     };
-    for (const StreamKeys& keys : shopPoolKeys[ante])
+    for (const FilterProgram::StreamKeys& keys : t.shopPoolKeys[ante])
         if (reaches(keys.key)) return false;
-    for (const StreamKeys& keys : shopCardKeys[ante])
+    for (const FilterProgram::StreamKeys& keys : t.shopCardKeys[ante])
         if (reaches(keys.key)) return false;
     return true;
 }
 
+}  // namespace
+
+void FilterProgram::StreamKeys::set(const std::string& streamKey) {
+    key = streamKey;
+    for (int i = 0; i < 8; ++i) resample[i] = streamKey + "_resample" + anteToString(i + 2);
+}
+
 void FilterProgram::resolve() {
     const GameData& g = *data;
+    Tables& t = tables;
     const size_t keyCount = g.keys.size();
 
-    rarityIds.clear();
-    for (const auto& pool : g.rarityPools) rarityIds.push_back(idList(pool.items, assumeEnhanced));
-    legendaryIds = idList(g.legendary, assumeEnhanced);
-    legendaryKeys.set(g.legendaryStream);
+    t.rarityIds.clear();
+    for (const auto& pool : g.rarityPools) t.rarityIds.push_back(idList(pool.items, assumeEnhanced));
+    t.legendaryIds = idList(g.legendary, assumeEnhanced);
+    t.legendaryKeys.set(g.legendaryStream);
 
     // Voucher requirement graph.
-    voucherIndex.assign(keyCount, -1);
+    t.voucherIndex.assign(keyCount, -1);
     for (size_t i = 0; i < g.vouchers.size(); ++i)
         if (validId(g.vouchers[i].id, keyCount))
-            voucherIndex[static_cast<size_t>(g.vouchers[i].id)] = static_cast<int32_t>(i);
-    voucherDependents.assign(g.vouchers.size(), {});
+            t.voucherIndex[static_cast<size_t>(g.vouchers[i].id)] = static_cast<int32_t>(i);
+    t.voucherDependents.assign(g.vouchers.size(), {});
     for (size_t i = 0; i < g.vouchers.size(); ++i) {
         for (int32_t r : g.vouchers[i].required) {
-            int32_t j = validId(r, keyCount) ? voucherIndex[static_cast<size_t>(r)] : -1;
-            if (j >= 0) voucherDependents[static_cast<size_t>(j)].push_back(static_cast<int32_t>(i));
+            int32_t j = validId(r, keyCount) ? t.voucherIndex[static_cast<size_t>(r)] : -1;
+            if (j >= 0) t.voucherDependents[static_cast<size_t>(j)].push_back(static_cast<int32_t>(i));
         }
     }
 
@@ -126,79 +130,79 @@ void FilterProgram::resolve() {
                                                 RandomType::Spectral};
         const std::string A = anteToString(ante);
 
-        tagIds[ante] = idList(g.tags[ante], assumeEnhanced);
-        tagKeys[ante].set(RandomType::Tags + A);
-        voucherKeys[ante].set(RandomType::Voucher + A);
-        packKey[ante] = RandomType::Shop_Pack + A;
-        cardTypeKey[ante] = RandomType::Card_Type + A;
-        shopRarityKey[ante] = RandomType::Joker_Rarity + A + ItemSource::Shop;
-        shopEditionKey[ante] = g.editionStream + A;
-        soulTarotKey[ante] = RandomType::Soul + RandomType::Tarot + A;
-        soulEditionKey[ante] = RandomType::Joker_Edition + ItemSource::Soul + A;
-        soulSpectralKey[ante] = RandomType::Soul + RandomType::Spectral + A;
-        buffoonRarityKey[ante] = RandomType::Joker_Rarity + A + ItemSource::Buffoon_Pack;
-        buffoonEditionKey[ante] = toBuffoon(g.editionStream) + A;
+        t.tagIds[ante] = idList(g.tags[ante], assumeEnhanced);
+        t.tagKeys[ante].set(RandomType::Tags + A);
+        t.voucherKeys[ante].set(RandomType::Voucher + A);
+        t.packKey[ante] = RandomType::Shop_Pack + A;
+        t.cardTypeKey[ante] = RandomType::Card_Type + A;
+        t.shopRarityKey[ante] = RandomType::Joker_Rarity + A + ItemSource::Shop;
+        t.shopEditionKey[ante] = g.editionStream + A;
+        t.soulTarotKey[ante] = RandomType::Soul + RandomType::Tarot + A;
+        t.soulEditionKey[ante] = RandomType::Joker_Edition + ItemSource::Soul + A;
+        t.soulSpectralKey[ante] = RandomType::Soul + RandomType::Spectral + A;
+        t.buffoonRarityKey[ante] = RandomType::Joker_Rarity + A + ItemSource::Buffoon_Pack;
+        t.buffoonEditionKey[ante] = toBuffoon(g.editionStream) + A;
 
-        shopPoolKeys[ante].assign(g.rarityPools.size(), StreamKeys());
-        buffoonPoolKeys[ante].assign(g.rarityPools.size(), StreamKeys());
+        t.shopPoolKeys[ante].assign(g.rarityPools.size(), StreamKeys());
+        t.buffoonPoolKeys[ante].assign(g.rarityPools.size(), StreamKeys());
         for (size_t p = 0; p < g.rarityPools.size(); ++p) {
-            shopPoolKeys[ante][p].set(g.rarityPools[p].name + A);
-            buffoonPoolKeys[ante][p].set(toBuffoon(g.rarityPools[p].name) + A);
+            t.shopPoolKeys[ante][p].set(g.rarityPools[p].name + A);
+            t.buffoonPoolKeys[ante][p].set(toBuffoon(g.rarityPools[p].name) + A);
         }
         for (int k = 1; k <= 3; ++k) {
-            packCardKeys[ante][k].set(GameData::CARD_SET_NAMES[k - 1] + PACK_APPEND[k] + A);
-            packSoulKey[ante][k] = RandomType::Soul + ROLL_SET[k] + A;
-            modSoulKey[ante][k] = "soul_smods_" + ROLL_SET[k] + A;
+            t.packCardKeys[ante][k].set(GameData::CARD_SET_NAMES[k - 1] + PACK_APPEND[k] + A);
+            t.packSoulKey[ante][k] = RandomType::Soul + ROLL_SET[k] + A;
+            t.modSoulKey[ante][k] = "soul_smods_" + ROLL_SET[k] + A;
         }
         for (int m = 0; m < 3; ++m)
-            shopCardKeys[ante][m].set(GameData::CARD_SET_NAMES[m] + ItemSource::Shop + A);
+            t.shopCardKeys[ante][m].set(GameData::CARD_SET_NAMES[m] + ItemSource::Shop + A);
 
-        shopRarityNeeded[ante].assign(g.rarityPools.size(), 0);
-        buffoonRarityNeeded[ante].assign(g.rarityPools.size(), 0);
+        plan.shopRarityNeeded[ante].assign(g.rarityPools.size(), 0);
+        plan.buffoonRarityNeeded[ante].assign(g.rarityPools.size(), 0);
     }
 
-    for (int m = 0; m < 3; ++m) cardIds[m] = idList(g.cards[m], assumeEnhanced);
-    for (auto& list : modSouls) list.clear();
+    for (int m = 0; m < 3; ++m) t.cardIds[m] = idList(g.cards[m], assumeEnhanced);
+    for (auto& list : t.modSouls) list.clear();
     for (const auto& soul : g.modSouls) {
-        if (soul.inTarot) modSouls[1].push_back(soul);
-        if (soul.inPlanet) modSouls[2].push_back(soul);
-        if (soul.inSpectral) modSouls[3].push_back(soul);
+        if (soul.inTarot) t.modSouls[1].push_back(soul);
+        if (soul.inPlanet) t.modSouls[2].push_back(soul);
+        if (soul.inSpectral) t.modSouls[3].push_back(soul);
     }
-    rarityDecision = stepDecision(g.raritySteps);
-    editionDecision = stepDecision(g.editionSteps);
-    packDecision = stepDecision(g.packSteps);
+    t.rarityDecision = stepDecision(g.raritySteps);
+    t.editionDecision = stepDecision(g.editionSteps);
+    t.packDecision = stepDecision(g.packSteps);
     const double total = g.shopTotalRate;
-    shopTypeDecision = TopByteTable([&g, total](double r) { return shopCardType(g, r * total); });
+    t.shopTypeDecision = TopByteTable([&g, total](double r) { return shopCardType(g, r * total); });
 
-    for (int ante = 1; ante <= 8; ++ante) shopDrawsAhead[ante] = shopStreamsApart(ante);
+    for (int ante = 1; ante <= 8; ++ante) t.shopDrawsAhead[ante] = shopStreamsApart(g, t, ante);
     for (int ante = 0; ante <= 8; ++ante) {
-        bossEligible[ante] = 0;
-        bossEligibleList[ante].clear();
+        t.bossEligible[ante] = 0;
+        t.bossEligibleList[ante].clear();
         if (g.bosses.size() > 64) continue;
         for (size_t i = 0; i < g.bosses.size(); ++i) {
             if (ante >= 1 && (g.bosses[i].anteMask & (1u << ante))) {
-                bossEligible[ante] |= uint64_t{1} << i;
-                bossEligibleList[ante].push_back(static_cast<int32_t>(i));
+                t.bossEligible[ante] |= uint64_t{1} << i;
+                t.bossEligibleList[ante].push_back(static_cast<int32_t>(i));
             }
         }
     }
-    soulId = g.idOf("c_soul");
-    blackHoleId = g.idOf("c_black_hole");
+    t.soulId = g.idOf("c_soul");
+    t.blackHoleId = g.idOf("c_black_hole");
 
     // Weights-mode members: filled only in weights mode, emptied otherwise.
-    weightPackPool = WPool();
-    weightLegendaryPool = WPool();
-    weightRarityPools.clear();
-    weightShopTypePools.clear();
-    weightCardPools.clear();
-    weightShopTypeCumulative.clear();
+    t.weightPackPool = WPool();
+    t.weightLegendaryPool = WPool();
+    t.weightRarityPools.clear();
+    t.weightShopTypePools.clear();
+    t.weightCardPools.clear();
+    t.weightShopTypeCumulative.clear();
     for (int ante = 0; ante <= 8; ++ante) {
-        weightPackCardKeys[ante] = {};
-        weightBuffoonKey[ante].clear();
-        weightTagPools[ante] = WPool();
-        weightStartKey[ante].clear();
-        weightShopKey[ante].clear();
-        weightSoulKey[ante].clear();
+        t.weightPackCardKeys[ante] = {};
+        t.weightBuffoonKey[ante].clear();
+        t.weightTagPools[ante] = WPool();
+        t.weightStartKey[ante].clear();
+        t.weightShopKey[ante].clear();
+        t.weightSoulKey[ante].clear();
     }
     if (!g.weights) return;
 
@@ -211,21 +215,21 @@ void FilterProgram::resolve() {
                                  : shopStream;
     for (int ante = 1; ante <= 8; ++ante) {
         const std::string A = anteToString(ante);
-        for (int k = 1; k <= 3; ++k) weightPackCardKeys[ante][k] = base + APPEND[k] + A;
-        weightBuffoonKey[ante] = base + ItemSource::Buffoon_Pack + A;
-        weightTagPools[ante] = makePool(g.tags[ante], false);
-        weightStartKey[ante] = g.streams[0] + A;
-        weightShopKey[ante] = g.streams[1] + A;
-        weightSoulKey[ante] = g.streams[2] + A;
+        for (int k = 1; k <= 3; ++k) t.weightPackCardKeys[ante][k] = base + APPEND[k] + A;
+        t.weightBuffoonKey[ante] = base + ItemSource::Buffoon_Pack + A;
+        t.weightTagPools[ante] = makePool(g, assumeEnhanced, g.tags[ante], false);
+        t.weightStartKey[ante] = g.streams[0] + A;
+        t.weightShopKey[ante] = g.streams[1] + A;
+        t.weightSoulKey[ante] = g.streams[2] + A;
     }
-    weightPackPool = makePool(g.packList, false);
-    weightLegendaryPool = makePool(g.legendary, true);
-    for (const auto& pool : g.rarityPools) weightRarityPools.push_back(makePool(pool.items, true));
-    for (const auto& type : g.shopTypes) weightShopTypePools.push_back(makePool(type.items, true));
-    for (int m = 0; m < 3; ++m) weightCardPools.push_back(makePool(g.cards[m], true));
+    t.weightPackPool = makePool(g, assumeEnhanced, g.packList, false);
+    t.weightLegendaryPool = makePool(g, assumeEnhanced, g.legendary, true);
+    for (const auto& pool : g.rarityPools) t.weightRarityPools.push_back(makePool(g, assumeEnhanced, pool.items, true));
+    for (const auto& type : g.shopTypes) t.weightShopTypePools.push_back(makePool(g, assumeEnhanced, type.items, true));
+    for (int m = 0; m < 3; ++m) t.weightCardPools.push_back(makePool(g, assumeEnhanced, g.cards[m], true));
     double sum = 0;
     for (const auto& type : g.shopTypes) {
         sum = sum + type.rate;
-        weightShopTypeCumulative.push_back(sum);
+        t.weightShopTypeCumulative.push_back(sum);
     }
 }

@@ -22,7 +22,7 @@ bool SeedFacts::holdsSoul(const Condition& c, int a) {
     if (c.id == -1 && c.editionAny) return true;
     const bool range = c.anteFrom != c.anteTo;
     // A single-ante condition skips the Souls that earlier antes' conditions claim.
-    const int base = range ? 0 : program->soulsBefore[a - 1];
+    const int base = range ? 0 : program->plan.soulsBefore[a - 1];
     const bool perAnte = range && data->weights;
     for (int j = c.soulIndex + 1; j <= n; ++j) {
         const int32_t joker = perAnte ? legendInAnte(a, j) : legend(base + j);
@@ -116,20 +116,12 @@ bool FilterProgram::matches(Seed& seed) const {
 }
 
 StartPrediction FilterProgram::predictStart(std::shared_ptr<const GameData> data, Seed& seed) {
-    FilterProgram program;
-    program.data = data ? std::move(data) : GameData::vanilla();
-    program.soulId = -1;
-    program.blackHoleId = -1;
-    program.resolve();
-    program.tagNeeded[1] = true;
-    program.lastTagAnte = 1;
-    program.lastVoucherAnte = 1;
-    program.lastBossAnte = 1;
+    const std::unique_ptr<FilterProgram> program = planEveryAnte(std::move(data), 1);
 
     Instance instance(seed);
     SeedFacts facts;
-    facts.reset(&program, &instance);
-    if (program.data->weights) {
+    facts.reset(program.get(), &instance);
+    if (program->data->weights) {
         facts.needStart(1);
     } else {
         facts.needTags();

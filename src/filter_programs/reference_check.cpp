@@ -104,7 +104,7 @@ bool FilterProgram::referenceAt(const Condition& condition, int ante, Seed& seed
             if (c.anteFrom == c.anteTo) {
                 // The Souls that the single-ante conditions of earlier antes claim.
                 for (int b = 1; b < a; ++b)
-                    for (int k = 0; k < soulsInAnte[static_cast<size_t>(b)]; ++k)
+                    for (int k = 0; k < plan.soulsInAnte[static_cast<size_t>(b)]; ++k)
                         locks.lock(run.nextJoker(ItemSource::Soul, b, true).joker);
             }
             const int n = c.packs + c.soulIndex;
@@ -138,9 +138,10 @@ bool FilterProgram::referenceAt(const Condition& condition, int ante, Seed& seed
             if (c.source < CardSource::Arcana || c.source > CardSource::Spectral || c.size < 1) return false;
             for (int p = 0; p < c.packs; ++p) {
                 for (int i = 0; i < c.size; ++i) {
-                    Item card = c.source == CardSource::Arcana      ? run.nextTarot(ItemSource::Arcana_Pack, a, true)
-                                : c.source == CardSource::Celestial ? run.nextPlanet(ItemSource::Celestial_Pack, a, true)
-                                                : run.nextSpectral(ItemSource::Spectral_Pack, a, true);
+                    Item card = c.source == CardSource::Arcana ? run.nextTarot(ItemSource::Arcana_Pack, a, true)
+                                : c.source == CardSource::Celestial
+                                    ? run.nextPlanet(ItemSource::Celestial_Pack, a, true)
+                                    : run.nextSpectral(ItemSource::Spectral_Pack, a, true);
                     if (card == c.item) return true;
                     locks.lock(card);
                 }

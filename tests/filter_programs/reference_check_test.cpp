@@ -118,7 +118,8 @@ TEST(ReferenceCheck, TagsFollowTheBlinds) {
                                       : blind == Blind::Small ? item == small
                                                               : item == big;
                 EXPECT_EQ(referenceAt(*t.program, c, ante, position), expected)
-                    << Seed(position).tostring() << " ante " << ante << " blind " << static_cast<int>(blind) << " item " << item;
+                    << Seed(position).tostring() << " ante " << ante << " blind " << static_cast<int>(blind)
+                    << " item " << item;
             }
         }
     });
@@ -394,9 +395,10 @@ TEST(ReferenceCheck, PackCardsReleaseAfterEveryPack) {
             std::vector<Drawn> cards;
             for (int p = 0; p < c.packs; ++p) {
                 for (int i = 0; i < c.size; ++i) {
-                    Item card = c.source == CardSource::Arcana      ? run.nextTarot(ItemSource::Arcana_Pack, ante, true)
-                                : c.source == CardSource::Celestial ? run.nextPlanet(ItemSource::Celestial_Pack, ante, true)
-                                                : run.nextSpectral(ItemSource::Spectral_Pack, ante, true);
+                    Item card = c.source == CardSource::Arcana ? run.nextTarot(ItemSource::Arcana_Pack, ante, true)
+                                : c.source == CardSource::Celestial
+                                    ? run.nextPlanet(ItemSource::Celestial_Pack, ante, true)
+                                    : run.nextSpectral(ItemSource::Spectral_Pack, ante, true);
                     cards.push_back({card});
                     locks.lock(card);
                 }
@@ -439,7 +441,7 @@ SoulReplay soulReplay(const FilterProgram& program, const Condition& c, int ante
     HandLocks locks{run, program.assumeShowman};
     if (c.anteFrom == c.anteTo)
         for (int b = 1; b < ante; ++b)
-            for (int k = 0; k < program.soulsInAnte[b]; ++k)
+            for (int k = 0; k < program.plan.soulsInAnte[b]; ++k)
                 locks.lock(run.nextJoker(ItemSource::Soul, b, true).joker);
     SoulReplay replay;
     for (int p = 0; p < c.packs + c.soulIndex; ++p) {
@@ -546,7 +548,7 @@ TEST(ReferenceCheck, NoLegendaryIsLeftForASixthSoulWithoutShowman) {
         for (long long position : soulSeeds(*s.program, s.condition, 2, 5)) {
             SoulReplay replay = soulReplay(*s.program, s.condition, 2, position);
             ASSERT_EQ(replay.legends.size(), 1u);
-            const bool sixth = s.program->soulsInAnte[1] == 5 && !s.program->assumeShowman;
+            const bool sixth = s.program->plan.soulsInAnte[1] == 5 && !s.program->assumeShowman;
             EXPECT_EQ(replay.legends[0].joker == RETRY, sixth) << text;
             checkSoul(*s.program, s.condition, 2, position);
         }
