@@ -8,7 +8,7 @@
 namespace {
 
 // Labels of the card-pack fields by pack kind.
-const char* const NAMES[4] = {"", " arcana=", " celestial=", " spectralpacks="};
+const char* const CARD_PACK_LABELS[4] = {"", " arcana=", " celestial=", " spectralpacks="};
 
 // An id as its escaped key, or "-" for none.
 void appendKey(std::string& out, const GameData& data, int32_t id) {
@@ -91,7 +91,7 @@ std::string FilterProgram::describe(std::shared_ptr<const GameData> data, Seed& 
         }
 
         for (int kind = 1; kind <= 3; ++kind) {
-            out += NAMES[kind];
+            out += CARD_PACK_LABELS[kind];
             const auto& kindPacks = facts.needCardPacks(a, kind, 2);
             appendIds(out, g, kindPacks[0]);
             if (!kindPacks[1].empty()) {

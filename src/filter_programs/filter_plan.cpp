@@ -15,13 +15,13 @@ bool poolHolds(const std::vector<int32_t>& ids, int32_t id) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
-void numberSouls(FilterProgram& p) {
+void numberSouls(std::vector<Condition>& conditions, FilterProgram::Plan& plan) {
     int32_t rangeCounter[9][9] = {};
-    for (auto& c : p.conditions) {
+    for (auto& c : conditions) {
         if (c.kind != ConditionKind::Soul) continue;
         if (c.anteFrom == c.anteTo) {
-            c.soulIndex = p.plan.soulsInAnte[static_cast<size_t>(c.anteFrom)];
-            p.plan.soulsInAnte[static_cast<size_t>(c.anteFrom)] += c.packs;
+            c.soulIndex = plan.soulsInAnte[static_cast<size_t>(c.anteFrom)];
+            plan.soulsInAnte[static_cast<size_t>(c.anteFrom)] += c.packs;
         } else {
             int32_t& counter = rangeCounter[c.anteFrom][c.anteTo];
             c.soulIndex = counter;
@@ -43,60 +43,60 @@ void orderConditions(FilterProgram& p) {
 }
 
 // Marks the rarity pools whose available jokers include the id.
-void flagPools(const FilterProgram& p, int32_t id, std::vector<uint8_t>& flags) {
-    for (size_t r = 0; r < p.tables.rarityIds.size() && r < flags.size(); ++r)
-        if (poolHolds(p.tables.rarityIds[r], id)) flags[r] = 1;
+void flagPools(const FilterProgram::Tables& tables, int32_t id, std::vector<uint8_t>& flags) {
+    for (size_t r = 0; r < tables.rarityIds.size() && r < flags.size(); ++r)
+        if (poolHolds(tables.rarityIds[r], id)) flags[r] = 1;
 }
 
-std::string planCondition(FilterProgram& p, const Condition& c) {
+std::string planCondition(FilterProgram::Plan& plan, const FilterProgram::Tables& tables, const Condition& c) {
     for (int32_t a = c.anteFrom; a <= c.anteTo; ++a) {
         const size_t ante = static_cast<size_t>(a);
         switch (c.kind) {
         case ConditionKind::Tag:
-            p.plan.tagNeeded[ante] = true;
-            p.plan.lastTagAnte = std::max(p.plan.lastTagAnte, a);
+            plan.tagNeeded[ante] = true;
+            plan.lastTagAnte = std::max(plan.lastTagAnte, a);
             break;
         case ConditionKind::Voucher:
-            p.plan.lastVoucherAnte = std::max(p.plan.lastVoucherAnte, a);
+            plan.lastVoucherAnte = std::max(plan.lastVoucherAnte, a);
             break;
         case ConditionKind::Joker:
             if (c.fromBuffoon) {
-                if (p.plan.buffoonPackSize[ante] != 0 && p.plan.buffoonPackSize[ante] != c.size)
+                if (plan.buffoonPackSize[ante] != 0 && plan.buffoonPackSize[ante] != c.size)
                     return "Buffoon pack jokers in the same ante must use the same pack size";
-                p.plan.buffoonPackSize[ante] = c.size;
-                p.plan.buffoonPacks[ante] = std::max(p.plan.buffoonPacks[ante], c.packs);
-                flagPools(p, c.id, p.plan.buffoonRarityNeeded[ante]);
-                if (!c.editionAny) p.plan.buffoonEditionNeeded[ante] = true;
+                plan.buffoonPackSize[ante] = c.size;
+                plan.buffoonPacks[ante] = std::max(plan.buffoonPacks[ante], c.packs);
+                flagPools(tables, c.id, plan.buffoonRarityNeeded[ante]);
+                if (!c.editionAny) plan.buffoonEditionNeeded[ante] = true;
             } else {
-                flagPools(p, c.id, p.plan.shopRarityNeeded[ante]);
-                if (!c.editionAny) p.plan.shopEditionNeeded[ante] = true;
-                if (a < c.anteTo) p.plan.shopAheadNext[ante] = true;
+                flagPools(tables, c.id, plan.shopRarityNeeded[ante]);
+                if (!c.editionAny) plan.shopEditionNeeded[ante] = true;
+                if (a < c.anteTo) plan.shopAheadNext[ante] = true;
             }
             break;
         case ConditionKind::Soul: {
-            const uint8_t kind = static_cast<uint8_t>(c.soulFromSpectral + 1);
-            if (p.plan.soulPackKind[ante] != 0 && p.plan.soulPackKind[ante] != kind)
+            const SoulPackKind kind = c.soulFromSpectral ? SoulPackKind::Spectral : SoulPackKind::Arcana;
+            if (plan.soulPackKind[ante] != SoulPackKind::None && plan.soulPackKind[ante] != kind)
                 return "soul conditions in the same ante must use the same kind of pack (Arcana or "
                        "Spectral)";
-            if (p.plan.soulPackSize[ante] != 0 && p.plan.soulPackSize[ante] != c.size)
+            if (plan.soulPackSize[ante] != 0 && plan.soulPackSize[ante] != c.size)
                 return "soul conditions in the same ante must use the same pack size";
-            p.plan.soulPackSize[ante] = c.size;
-            p.plan.soulPackKind[ante] = kind;
+            plan.soulPackSize[ante] = c.size;
+            plan.soulPackKind[ante] = kind;
             break;
         }
         case ConditionKind::Boss:
-            p.plan.lastBossAnte = std::max(p.plan.lastBossAnte, a);
+            plan.lastBossAnte = std::max(plan.lastBossAnte, a);
             break;
         case ConditionKind::Card:
             if (c.source >= CardSource::Arcana && c.source <= CardSource::Spectral) {
-                int32_t& size = p.plan.cardPackSize[ante][static_cast<size_t>(c.source)];
+                int32_t& size = plan.cardPackSize[ante][static_cast<size_t>(c.source)];
                 if (size != 0 && size != c.size)
                     return "card conditions in the same ante must use the same pack size for each "
                            "kind of pack";
                 size = c.size;
             } else {
-                p.plan.shopCardNeeded[ante][static_cast<size_t>(c.category)] = true;
-                if (a < c.anteTo) p.plan.shopAheadNext[ante] = true;
+                plan.shopCardNeeded[ante][static_cast<size_t>(c.category)] = true;
+                if (a < c.anteTo) plan.shopAheadNext[ante] = true;
             }
             break;
         case ConditionKind::Pack:  // pack conditions need no plan
@@ -110,6 +110,8 @@ std::string planCondition(FilterProgram& p, const Condition& c) {
 // the pools a shop condition picks from (few seeds open them, but each waits
 // on the key's whole hash chain): a scan has them ready from its first seed.
 std::vector<std::string> likelyStreams(const FilterProgram& p) {
+    const FilterProgram::Plan& plan = p.plan;
+    const FilterProgram::Tables& tables = p.tables;
     std::vector<std::string> keys;
     auto add = [&keys](const std::string& key) {
         if (keys.size() < FilterProgram::Plan::MAX_LIKELY_STREAMS &&
@@ -122,24 +124,25 @@ std::vector<std::string> likelyStreams(const FilterProgram& p) {
         const size_t ante = static_cast<size_t>(a);
         switch (c.kind) {
         case ConditionKind::Tag:
-            add(p.tables.tagKeys[ante].key);
+            add(tables.tagKeys[ante].key);
             break;
         case ConditionKind::Voucher:
-            add(p.tables.voucherKeys[ante].key);
+            add(tables.voucherKeys[ante].key);
             break;
         case ConditionKind::Pack:
-            add(p.tables.packKey[ante]);
+            add(tables.packKey[ante]);
             break;
         case ConditionKind::Joker:
         case ConditionKind::Card:
             if (c.fromBuffoon || c.source != CardSource::Shop) break;
-            add(p.tables.cardTypeKey[ante]);
-            add(p.tables.shopRarityKey[ante]);
-            for (size_t r = 0; r < p.plan.shopRarityNeeded[ante].size() && r < p.tables.shopPoolKeys[ante].size(); ++r)
-                if (p.plan.shopRarityNeeded[ante][r]) add(p.tables.shopPoolKeys[ante][r].key);
+            add(tables.cardTypeKey[ante]);
+            add(tables.shopRarityKey[ante]);
+            for (size_t r = 0; r < plan.shopRarityNeeded[ante].size() && r < tables.shopPoolKeys[ante].size(); ++r)
+                if (plan.shopRarityNeeded[ante][r]) add(tables.shopPoolKeys[ante][r].key);
             break;
         case ConditionKind::Soul:
-            add(p.plan.soulPackKind[ante] == 2 ? p.tables.soulSpectralKey[ante] : p.tables.soulTarotKey[ante]);
+            add(plan.soulPackKind[ante] == SoulPackKind::Spectral ? tables.soulSpectralKey[ante]
+                                                                  : tables.soulTarotKey[ante]);
             break;
         case ConditionKind::Boss:
             add(RandomType::Boss);
@@ -176,26 +179,29 @@ std::unique_ptr<FilterProgram> FilterProgram::planEveryAnte(std::shared_ptr<cons
 }
 
 std::string orderAndPlan(FilterProgram& p, const std::vector<int64_t>& lines) {
-    numberSouls(p);
+    FilterProgram::Plan& plan = p.plan;
+    numberSouls(p.conditions, plan);
     orderConditions(p);
 
     for (const auto& c : p.conditions) {
-        std::string message = planCondition(p, c);
+        std::string message = planCondition(plan, p.tables, c);
         if (!message.empty()) return message;
     }
 
-    p.plan.soulsBefore[0] = 0;
-    for (size_t a = 1; a <= 8; ++a) p.plan.soulsBefore[a] = p.plan.soulsBefore[a - 1] + p.plan.soulsInAnte[a];
+    plan.soulsBefore[0] = 0;
+    for (size_t a = 1; a <= 8; ++a) plan.soulsBefore[a] = plan.soulsBefore[a - 1] + plan.soulsInAnte[a];
 
-    p.plan.likelyStreams = likelyStreams(p);
+    plan.likelyStreams = likelyStreams(p);
 
     // The matcher opens one run of packs per kind and ante for both soul and
     // card conditions, so their sizes must agree.
     for (size_t a = 1; a <= 8; ++a) {
-        const int32_t soulSize = p.plan.soulPackSize[a];
-        if (p.plan.soulPackKind[a] == 1 && p.plan.cardPackSize[a][1] != 0 && p.plan.cardPackSize[a][1] != soulSize)
+        const int32_t soulSize = plan.soulPackSize[a];
+        if (plan.soulPackKind[a] == SoulPackKind::Arcana && plan.cardPackSize[a][1] != 0 &&
+            plan.cardPackSize[a][1] != soulSize)
             return "soul and card conditions in the same ante must use the same size of Arcana pack";
-        if (p.plan.soulPackKind[a] == 2 && p.plan.cardPackSize[a][3] != 0 && p.plan.cardPackSize[a][3] != soulSize)
+        if (plan.soulPackKind[a] == SoulPackKind::Spectral && plan.cardPackSize[a][3] != 0 &&
+            plan.cardPackSize[a][3] != soulSize)
             return "soul and card conditions in the same ante must use the same size of Spectral pack";
     }
 

@@ -27,6 +27,9 @@ enum class Blind : int32_t { Either = 0, Small = 1, Big = 2 };
 // 1 to 3 also index the per-pack-kind tables.
 enum class CardSource : int32_t { Shop = 0, Arcana = 1, Celestial = 2, Spectral = 3 };
 
+// The packs searched for The Soul in an ante.
+enum class SoulPackKind : uint8_t { None = 0, Arcana = 1, Spectral = 2 };
+
 // One condition of a filter program, as read from one line.
 struct Condition {
     ConditionKind kind = ConditionKind::Tag;
@@ -120,7 +123,7 @@ public:
         std::vector<std::string> likelyStreams;
         PerAnte<std::vector<uint8_t>> buffoonRarityNeeded;
         PerAnte<bool> buffoonEditionNeeded{};
-        PerAnte<uint8_t> soulPackKind{};                 // 0 none, 1 Arcana, 2 Spectral
+        PerAnte<SoulPackKind> soulPackKind{};
         PerAnte<int32_t> soulsInAnte{};
         std::array<int32_t, 9> soulsBefore{};            // slot 0 used: always 0
     };

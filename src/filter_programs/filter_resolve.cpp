@@ -6,13 +6,16 @@
 
 namespace {
 
-// An entry counts while its flag is 0, or 1 under "assume enhanced";
-// otherwise, like a "-" placeholder, it is -1.
+// An entry is available while its flag is 0, or 1 under "assume enhanced".
+bool available(const GameData::Entry& e, bool assumeEnhanced) {
+    return e.flag == 0 || (e.flag == 1 && assumeEnhanced);
+}
+
+// The ids of a list; an entry not available is -1, like a "-" placeholder.
 std::vector<int32_t> idList(const std::vector<GameData::Entry>& list, bool assumeEnhanced) {
     std::vector<int32_t> ids;
     ids.reserve(list.size());
-    for (const auto& e : list)
-        ids.push_back(e.flag == 0 || (e.flag == 1 && assumeEnhanced) ? e.id : -1);
+    for (const auto& e : list) ids.push_back(available(e, assumeEnhanced) ? e.id : -1);
     return ids;
 }
 
@@ -20,12 +23,20 @@ bool endsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// A shop stream name without its final "sho", if it has one.
+std::string withoutShop(const std::string& name) {
+    return endsWith(name, ItemSource::Shop) ? name.substr(0, name.size() - ItemSource::Shop.size()) : name;
+}
+
 // The Buffoon-pack form of a shop stream name: a final "sho" becomes "buf",
 // any other name gets "buf" appended.
-std::string toBuffoon(const std::string& name) {
-    if (endsWith(name, ItemSource::Shop))
-        return name.substr(0, name.size() - ItemSource::Shop.size()) + ItemSource::Buffoon_Pack;
-    return name + ItemSource::Buffoon_Pack;
+std::string toBuffoon(const std::string& name) { return withoutShop(name) + ItemSource::Buffoon_Pack; }
+
+// The source code of pack kind 1..3 in its card streams' keys.
+const std::string& packSource(int kind) {
+    static const std::string SOURCES[4] = {"", ItemSource::Arcana_Pack, ItemSource::Celestial_Pack,
+                                           ItemSource::Spectral_Pack};
+    return SOURCES[kind];
 }
 
 bool validId(int32_t id, size_t keyCount) {
@@ -43,7 +54,7 @@ FilterProgram::WPool makePool(const GameData& data, bool assumeEnhanced, const s
     double sum = 0;
     for (const auto& e : list) {
         // A placeholder keeps its weight: a draw landing on it draws again.
-        bool counts = e.flag == 0 || (e.flag == 1 && assumeEnhanced) || e.id == -1;
+        bool counts = available(e, assumeEnhanced) || e.id == -1;
         double w = counts ? e.weight : 0.0;
         pool.ids.push_back(e.id);
         pool.weights.push_back(w);
@@ -123,39 +134,36 @@ void FilterProgram::resolve() {
     }
 
     for (int ante = 1; ante <= 8; ++ante) {
-        static const std::string PACK_APPEND[4] = {"", ItemSource::Arcana_Pack,
-                                                   ItemSource::Celestial_Pack,
-                                                   ItemSource::Spectral_Pack};
         static const std::string ROLL_SET[4] = {"", RandomType::Tarot, RandomType::Planet,
                                                 RandomType::Spectral};
-        const std::string A = anteToString(ante);
+        const std::string anteText = anteToString(ante);
 
         t.tagIds[ante] = idList(g.tags[ante], assumeEnhanced);
-        t.tagKeys[ante].set(RandomType::Tags + A);
-        t.voucherKeys[ante].set(RandomType::Voucher + A);
-        t.packKey[ante] = RandomType::Shop_Pack + A;
-        t.cardTypeKey[ante] = RandomType::Card_Type + A;
-        t.shopRarityKey[ante] = RandomType::Joker_Rarity + A + ItemSource::Shop;
-        t.shopEditionKey[ante] = g.editionStream + A;
-        t.soulTarotKey[ante] = RandomType::Soul + RandomType::Tarot + A;
-        t.soulEditionKey[ante] = RandomType::Joker_Edition + ItemSource::Soul + A;
-        t.soulSpectralKey[ante] = RandomType::Soul + RandomType::Spectral + A;
-        t.buffoonRarityKey[ante] = RandomType::Joker_Rarity + A + ItemSource::Buffoon_Pack;
-        t.buffoonEditionKey[ante] = toBuffoon(g.editionStream) + A;
+        t.tagKeys[ante].set(RandomType::Tags + anteText);
+        t.voucherKeys[ante].set(RandomType::Voucher + anteText);
+        t.packKey[ante] = RandomType::Shop_Pack + anteText;
+        t.cardTypeKey[ante] = RandomType::Card_Type + anteText;
+        t.shopRarityKey[ante] = RandomType::Joker_Rarity + anteText + ItemSource::Shop;
+        t.shopEditionKey[ante] = g.editionStream + anteText;
+        t.soulTarotKey[ante] = RandomType::Soul + RandomType::Tarot + anteText;
+        t.soulEditionKey[ante] = RandomType::Joker_Edition + ItemSource::Soul + anteText;
+        t.soulSpectralKey[ante] = RandomType::Soul + RandomType::Spectral + anteText;
+        t.buffoonRarityKey[ante] = RandomType::Joker_Rarity + anteText + ItemSource::Buffoon_Pack;
+        t.buffoonEditionKey[ante] = toBuffoon(g.editionStream) + anteText;
 
         t.shopPoolKeys[ante].assign(g.rarityPools.size(), StreamKeys());
         t.buffoonPoolKeys[ante].assign(g.rarityPools.size(), StreamKeys());
         for (size_t p = 0; p < g.rarityPools.size(); ++p) {
-            t.shopPoolKeys[ante][p].set(g.rarityPools[p].name + A);
-            t.buffoonPoolKeys[ante][p].set(toBuffoon(g.rarityPools[p].name) + A);
+            t.shopPoolKeys[ante][p].set(g.rarityPools[p].name + anteText);
+            t.buffoonPoolKeys[ante][p].set(toBuffoon(g.rarityPools[p].name) + anteText);
         }
         for (int k = 1; k <= 3; ++k) {
-            t.packCardKeys[ante][k].set(GameData::CARD_SET_NAMES[k - 1] + PACK_APPEND[k] + A);
-            t.packSoulKey[ante][k] = RandomType::Soul + ROLL_SET[k] + A;
-            t.modSoulKey[ante][k] = "soul_smods_" + ROLL_SET[k] + A;
+            t.packCardKeys[ante][k].set(GameData::CARD_SET_NAMES[k - 1] + packSource(k) + anteText);
+            t.packSoulKey[ante][k] = RandomType::Soul + ROLL_SET[k] + anteText;
+            t.modSoulKey[ante][k] = "soul_smods_" + ROLL_SET[k] + anteText;
         }
         for (int m = 0; m < 3; ++m)
-            t.shopCardKeys[ante][m].set(GameData::CARD_SET_NAMES[m] + ItemSource::Shop + A);
+            t.shopCardKeys[ante][m].set(GameData::CARD_SET_NAMES[m] + ItemSource::Shop + anteText);
 
         plan.shopRarityNeeded[ante].assign(g.rarityPools.size(), 0);
         plan.buffoonRarityNeeded[ante].assign(g.rarityPools.size(), 0);
@@ -206,21 +214,16 @@ void FilterProgram::resolve() {
     }
     if (!g.weights) return;
 
-    static const std::string APPEND[4] = {"", ItemSource::Arcana_Pack, ItemSource::Celestial_Pack,
-                                          ItemSource::Spectral_Pack};
-    // The pack base: the shop stream without its final "sho".
-    const std::string& shopStream = g.streams[1];
-    const std::string base = endsWith(shopStream, ItemSource::Shop)
-                                 ? shopStream.substr(0, shopStream.size() - ItemSource::Shop.size())
-                                 : shopStream;
+    // The packs' streams are named after the shop stream.
+    const std::string base = withoutShop(g.streams[1]);
     for (int ante = 1; ante <= 8; ++ante) {
-        const std::string A = anteToString(ante);
-        for (int k = 1; k <= 3; ++k) t.weightPackCardKeys[ante][k] = base + APPEND[k] + A;
-        t.weightBuffoonKey[ante] = base + ItemSource::Buffoon_Pack + A;
+        const std::string anteText = anteToString(ante);
+        for (int k = 1; k <= 3; ++k) t.weightPackCardKeys[ante][k] = base + packSource(k) + anteText;
+        t.weightBuffoonKey[ante] = base + ItemSource::Buffoon_Pack + anteText;
         t.weightTagPools[ante] = makePool(g, assumeEnhanced, g.tags[ante], false);
-        t.weightStartKey[ante] = g.streams[0] + A;
-        t.weightShopKey[ante] = g.streams[1] + A;
-        t.weightSoulKey[ante] = g.streams[2] + A;
+        t.weightStartKey[ante] = g.streams[0] + anteText;
+        t.weightShopKey[ante] = g.streams[1] + anteText;
+        t.weightSoulKey[ante] = g.streams[2] + anteText;
     }
     t.weightPackPool = makePool(g, assumeEnhanced, g.packList, false);
     t.weightLegendaryPool = makePool(g, assumeEnhanced, g.legendary, true);

@@ -20,7 +20,7 @@ bool holds(const std::vector<int32_t>& list, int32_t id) {
 int32_t SeedFacts::needSouls(int ante, int n) {
     const FilterProgram::Plan& plan = program->plan;
     const FilterProgram::Tables& tables = program->tables;
-    if (plan.soulPackKind[ante] == 2) return needSpectralSouls(ante, n);
+    if (plan.soulPackKind[ante] == SoulPackKind::Spectral) return needSpectralSouls(ante, n);
     touch(ante);
     while (soulCount[ante] < n && !soulsExhausted[ante]) {
         if (!data->soul) {

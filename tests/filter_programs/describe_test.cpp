@@ -232,7 +232,7 @@ TEST(Describe, WeightsModeEscapesAndPlaceholders) {
     // The facts of a program whose plan asks for what the description prints.
     auto program = everythingProgram(data);
     for (int a = 1; a <= 8; ++a) {
-        program->plan.soulPackKind[a] = 0;
+        program->plan.soulPackKind[a] = SoulPackKind::None;
         program->plan.soulPackSize[a] = 0;
     }
     int unknownJokerWithEdition = 0, legendWithEdition = 0;

@@ -32,7 +32,7 @@ inline std::unique_ptr<FilterProgram> everythingProgram(std::shared_ptr<const Ga
     auto program = FilterProgram::planEveryAnte(std::move(data), 8);
     program->assumeShowman = showman;
     for (int a = 1; a <= 8; ++a) {
-        program->plan.soulPackKind[a] = spectralSouls ? 2 : 1;
+        program->plan.soulPackKind[a] = spectralSouls ? SoulPackKind::Spectral : SoulPackKind::Arcana;
         program->plan.soulPackSize[a] = spectralSouls ? 4 : 5;
     }
     return program;

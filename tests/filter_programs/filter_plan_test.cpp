@@ -22,8 +22,8 @@ TEST(FilterPlan, SoulIndicesOfSingleAntes) {
     EXPECT_EQ(p->plan.soulsInAnte[4], 1);
     EXPECT_EQ(p->plan.soulsBefore, (std::array<int32_t, 9>{0, 0, 3, 3, 4, 4, 4, 4, 4}));
     EXPECT_EQ(p->plan.soulPackSize[2], 5);
-    EXPECT_EQ(p->plan.soulPackKind[2], 1);
-    EXPECT_EQ(p->plan.soulPackKind[3], 0);
+    EXPECT_EQ(p->plan.soulPackKind[2], SoulPackKind::Arcana);
+    EXPECT_EQ(p->plan.soulPackKind[3], SoulPackKind::None);
 }
 
 TEST(FilterPlan, SoulIndicesOfRanges) {
