@@ -16,8 +16,8 @@
 class Instance;
 class Seed;
 
-// What a condition asks about. The numbers are fixed: tables and the
-// evaluation order are written in them.
+// What a condition asks about. The values are fixed: the kind words, the
+// option masks and the prefilter's roll slots are indexed by them.
 enum class ConditionKind : int32_t { Tag = 0, Voucher = 1, Pack = 2, Joker = 3, Soul = 4, Boss = 5, Card = 6 };
 
 // The blind whose skip tag a tag condition asks about.
@@ -33,21 +33,21 @@ enum class SoulPackKind : uint8_t { None = 0, Arcana = 1, Spectral = 2 };
 // One condition of a filter program, as read from one line.
 struct Condition {
     ConditionKind kind = ConditionKind::Tag;
-    int32_t id = -1;            // GameData id of the item (soul: of its legendary); -1 = any
-    Item item = RETRY;          // the same item in the built-in catalogue; 0 when it has none
+    int32_t id = -1;                       // GameData id of the item (soul: of its legendary); -1 = any
+    Item item = RETRY;                     // the same item in the built-in catalogue; 0 when it has none
     int32_t anteFrom = 1;
     int32_t anteTo = 1;
-    int32_t within = 2;         // shop packs (pack) or shop cards (joker, card) looked at
-    Blind blind = Blind::Either;  // tag only
-    uint8_t editionAny = 1;     // 1 = the edition is not constrained
-    int32_t edition = -1;       // GameData id of the edition; -1 = no edition
-    Item editionItem = RETRY;   // No_Edition for "e_base"
-    int32_t packs = 1;          // packs looked at (joker, card) or Souls required (soul)
-    int32_t soulIndex = 0;      // Souls claimed by earlier soul conditions of the same antes
-    int32_t size = 5;           // cards per pack
+    int32_t within = 2;                    // shop packs (pack) or shop cards (joker, card) looked at
+    Blind blind = Blind::Either;           // tag only
+    uint8_t editionAny = 1;                // 1 = the edition is not constrained
+    int32_t edition = -1;                  // GameData id of the edition; -1 = no edition
+    Item editionItem = RETRY;              // No_Edition for "e_base"
+    int32_t packs = 1;                     // packs looked at (joker, card) or Souls required (soul)
+    int32_t soulIndex = 0;                 // Souls claimed by earlier soul conditions of the same antes
+    int32_t size = 5;                      // cards per pack
     uint8_t fromBuffoon = 0;
     CardSource source = CardSource::Shop;  // card only
-    int32_t category = 0;       // card: 0 Tarot, 1 Planet, 2 Spectral
+    int32_t category = 0;                  // card: 0 Tarot, 1 Planet, 2 Spectral
     uint8_t soulFromSpectral = 0;
 };
 

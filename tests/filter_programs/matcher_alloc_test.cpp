@@ -48,8 +48,8 @@ TEST(MatcherAllocations, WarmMatchingAllocatesNothing) {
         "joker j_joker within=10 ante=2 edition=e_foil\ncard c_fool from=shop within=10 ante=2",
         "tag tag_double ante=1-8 blind=big\nvoucher v_hone ante=1-8\nboss bl_wall ante=2-8",
         "pack p_arcana_mega within=6 ante=1-8\njoker j_greedy_joker from=buffoon packs=3 ante=1-8",
-        "card c_fool from=arcana packs=3 ante=1-8\ncard c_jupiter packs=2 ante=1-8\n"
-        "card c_soul from=spectral packs=2 ante=1-8",
+        ("card c_fool from=arcana packs=3 ante=1-8\ncard c_jupiter packs=2 ante=1-8\n"
+         "card c_soul from=spectral packs=2 ante=1-8"),
         "assume showman\nsoul packs=1 ante=1-8\nsoul legendary=j_caino edition=e_base ante=3",
     };
     const std::vector<long long> warm = spreadSeeds(3000, 61);
