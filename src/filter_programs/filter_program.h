@@ -115,6 +115,10 @@ public:
         PerAnte<int32_t> buffoonPacks{};
         PerAnte<std::array<int32_t, 4>> cardPackSize{};  // by pack kind 1..3
         PerAnte<std::array<bool, 3>> shopCardNeeded{};   // by card kind 0..2
+        // The ante's card-type, rarity and edition streams are apart from
+        // each other and from every pick stream, so their draws may be taken
+        // ahead (set by resolve: it depends on the stream keys alone).
+        PerAnte<bool> shopDrawsAhead{};
         // A shop condition goes on from this ante's shop to the next ante's.
         PerAnte<bool> shopAheadNext{};
         // Streams most seeds open first, which a scan should have ready (at
@@ -182,10 +186,6 @@ public:
         // more than 64 bosses.
         PerAnte<uint64_t> bossEligible{};
         PerAnte<std::vector<int32_t>> bossEligibleList;  // the same bosses' positions, in order
-        // The ante's card-type, rarity and edition streams are apart from
-        // each other and from every pick stream, so their draws may be taken
-        // ahead.
-        PerAnte<bool> shopDrawsAhead{};
     };
 
     std::shared_ptr<const GameData> data;
@@ -202,8 +202,9 @@ public:
     static std::unique_ptr<FilterProgram> parse(const std::string& text, std::string& error,
                                                 std::shared_ptr<const GameData> data);
 
-    // Fills the tables from `data` and sizes the per-pool plan flags. Needs
-    // `data` and the final `assumeEnhanced`.
+    // Fills the tables from `data`, sizes the per-pool plan flags and marks
+    // the antes whose shop draws may go ahead. Needs `data` and the final
+    // `assumeEnhanced`.
     void resolve();
 
     // A program without conditions whose plan asks for every fact of antes 1

@@ -82,7 +82,7 @@ FilterProgram::WPool makePool(const GameData& data, bool assumeEnhanced, const s
     return pool;
 }
 
-// Whether the ante's shop streams may be drawn ahead (see Tables::shopDrawsAhead).
+// Whether the ante's shop streams may be drawn ahead (see Plan::shopDrawsAhead).
 bool shopStreamsApart(const GameData& data, const FilterProgram::Tables& t, int ante) {
     const int32_t polls = data.rarityPolls;
     if (polls < 1 || polls > GameData::MAX_RARITY_POLLS) return false;
@@ -182,7 +182,7 @@ void FilterProgram::resolve() {
     const double total = g.shopTotalRate;
     t.shopTypeDecision = TopByteTable([&g, total](double r) { return shopCardType(g, r * total); });
 
-    for (int ante = 1; ante <= 8; ++ante) t.shopDrawsAhead[ante] = shopStreamsApart(g, t, ante);
+    for (int ante = 1; ante <= 8; ++ante) plan.shopDrawsAhead[ante] = shopStreamsApart(g, t, ante);
     for (int ante = 0; ante <= 8; ++ante) {
         t.bossEligible[ante] = 0;
         t.bossEligibleList[ante].clear();

@@ -68,9 +68,9 @@ SeedFacts::ShopState& SeedFacts::startShop(int ante) {
 }
 
 std::vector<SeedFacts::Card>& SeedFacts::needShop(int ante, int n) {
-    const FilterProgram::Tables& tables = program->tables;
+    const FilterProgram::Plan& plan = program->plan;
     ShopState& state = startShop(ante);
-    if (!data->weights && tables.shopDrawsAhead[ante]) {
+    if (!data->weights && plan.shopDrawsAhead[ante]) {
         while (static_cast<int>(state.cards.size()) < n)
             drawShopCardsAhead(ante, std::min(n - static_cast<int>(state.cards.size()), SHOP_AHEAD));
         return state.cards;
@@ -147,7 +147,7 @@ void SeedFacts::drawShopCardsAhead(int ante, int k) {
                        c.rarityBase == *state.rarityNode && (!editions || c.editionBase == *state.editionNode);
     if (!ready) {
         ShopState* next = nullptr;
-        if (plan.shopAheadNext[ante] && ante < 8 && tables.shopDrawsAhead[ante + 1] && state.cards.empty()) {
+        if (plan.shopAheadNext[ante] && ante < 8 && plan.shopDrawsAhead[ante + 1] && state.cards.empty()) {
             ShopState& following = startShop(ante + 1);
             if (following.cards.empty()) next = &following;
         }

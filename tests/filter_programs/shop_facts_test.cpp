@@ -116,8 +116,8 @@ TEST(ShopFacts, DrawsAheadAgreeWithOneCardAtATime) {
                 }
             }
             for (int a = 1; a <= 8; ++a) {
-                ASSERT_TRUE(ahead->tables.shopDrawsAhead[a]);
-                single->tables.shopDrawsAhead[a] = false;
+                ASSERT_TRUE(ahead->plan.shopDrawsAhead[a]);
+                single->plan.shopDrawsAhead[a] = false;
             }
             for (long long position : spreadSeeds(150, 5 + variant)) {
                 Seed s1(position), s2(position);
@@ -158,8 +158,8 @@ TEST(ShopFacts, CoincidingShopStreamsAreNotDrawnAhead) {
         {"gamedata 1\neditionstream Joker1sho1_resampl\nrarity 0 Joker1sho j_a\n", true},    // near miss
     };
     for (const Case& c : cases)
-        EXPECT_EQ(everythingProgram(gameData(c.text))->tables.shopDrawsAhead[1], c.apart) << c.text;
-    EXPECT_TRUE(everythingProgram()->tables.shopDrawsAhead[1]);
+        EXPECT_EQ(everythingProgram(gameData(c.text))->plan.shopDrawsAhead[1], c.apart) << c.text;
+    EXPECT_TRUE(everythingProgram()->plan.shopDrawsAhead[1]);
 }
 
 // A shop condition over two antes steps the second ante's first chains with
