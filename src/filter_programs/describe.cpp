@@ -8,7 +8,7 @@
 namespace {
 
 // Labels of the card-pack fields by pack kind.
-const char* const NAMES[4] = {"", " arcana=", " celestial=", " spectralpacks="};
+const char* const CARD_PACK_LABELS[4] = {"", " arcana=", " celestial=", " spectralpacks="};
 
 // An id as its escaped key, or "-" for none.
 void appendKey(std::string& out, const GameData& data, int32_t id) {
@@ -33,32 +33,12 @@ std::string FilterProgram::describe(std::shared_ptr<const GameData> data, Seed& 
     shops = std::min(std::max(shops, 0), 64);
     packs = std::min(std::max(packs, 0), 32);
 
-    // A program without conditions whose plan asks for everything.
-    FilterProgram program;
-    program.data = data ? std::move(data) : GameData::vanilla();
-    program.soulId = -1;
-    program.blackHoleId = -1;
-    program.resolve();
-    for (int a = 1; a <= antes; ++a) {
-        program.tagNeeded[a] = true;
-        program.shopEditionNeeded[a] = true;
-        std::fill(program.shopRarityNeeded[a].begin(), program.shopRarityNeeded[a].end(), 1);
-        program.buffoonPackSize[a] = 2;
-        program.buffoonEditionNeeded[a] = true;
-        program.shopCardNeeded[a] = {true, true, true};
-        program.cardPackSize[a][1] = 5;
-        program.cardPackSize[a][2] = 5;
-        program.cardPackSize[a][3] = 4;
-        std::fill(program.buffoonRarityNeeded[a].begin(), program.buffoonRarityNeeded[a].end(), 1);
-    }
-    program.lastTagAnte = antes;
-    program.lastVoucherAnte = antes;
-    program.lastBossAnte = antes;
-    const GameData& g = *program.data;
+    const std::unique_ptr<FilterProgram> program = planEveryAnte(std::move(data), antes);
+    const GameData& g = *program->data;
 
     Instance instance(seed);
     SeedFacts facts;
-    facts.reset(&program, &instance);
+    facts.reset(program.get(), &instance);
     if (!g.weights) {
         facts.needTags();
         facts.needVouchers();
@@ -111,7 +91,7 @@ std::string FilterProgram::describe(std::shared_ptr<const GameData> data, Seed& 
         }
 
         for (int kind = 1; kind <= 3; ++kind) {
-            out += NAMES[kind];
+            out += CARD_PACK_LABELS[kind];
             const auto& kindPacks = facts.needCardPacks(a, kind, 2);
             appendIds(out, g, kindPacks[0]);
             if (!kindPacks[1].empty()) {

@@ -5,8 +5,6 @@ std::unique_ptr<FilterProgram> FilterProgram::parse(const std::string& text, std
                                                     std::shared_ptr<const GameData> data) {
     auto program = std::make_unique<FilterProgram>();
     program->data = data ? std::move(data) : GameData::vanilla();
-    program->soulId = -1;
-    program->blackHoleId = -1;
 
     std::vector<int64_t> lines;
     std::string message = readFilterText(text, *program, lines);

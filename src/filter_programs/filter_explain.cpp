@@ -19,8 +19,8 @@ bool holds(const std::vector<int32_t>& ids, int32_t id) {
 }
 
 int32_t voucherPosition(const FilterProgram& program, int32_t id) {
-    if (id < 0 || static_cast<size_t>(id) >= program.voucherIndex.size()) return -1;
-    return program.voucherIndex[static_cast<size_t>(id)];
+    if (id < 0 || static_cast<size_t>(id) >= program.tables.voucherIndex.size()) return -1;
+    return program.tables.voucherIndex[static_cast<size_t>(id)];
 }
 
 // The earliest ante at which each voucher can be offered, 0 for never. Eight
@@ -57,67 +57,67 @@ std::vector<int32_t> earliestVoucherAntes(const FilterProgram& program) {
 
 std::string FilterProgram::impossible(const Condition& c) const {
     const GameData& g = *data;
-    const std::string K = "'" + g.keyOf(c.id) + "'";
-    const std::string W = anteWords(c);
+    const std::string quotedKey = "'" + g.keyOf(c.id) + "'";
+    const std::string anteText = anteWords(c);
 
     switch (c.kind) {
-    case 0: {  // tag
+    case ConditionKind::Tag: {
         int32_t earliest = 0;
         for (int a = 8; a >= 1; --a)
-            if (holds(tagIds[a], c.id)) earliest = a;
+            if (holds(tables.tagIds[a], c.id)) earliest = a;
         for (int a = std::max(c.anteFrom, 1); a <= std::min(c.anteTo, 8); ++a)
-            if (holds(tagIds[a], c.id)) return "";
-        return K + " can't be a skip tag on " + W +
+            if (holds(tables.tagIds[a], c.id)) return "";
+        return quotedKey + " can't be a skip tag on " + anteText +
                (earliest > 0 ? " (it is available from ante " + std::to_string(earliest) + " on)"
                              : std::string(" (it is not available in a fresh run)"));
     }
-    case 1: {  // voucher
+    case ConditionKind::Voucher: {
         int32_t p = voucherPosition(*this, c.id);
-        if (p < 0) return K + " can't be in the shop of a fresh run";
+        if (p < 0) return quotedKey + " can't be in the shop of a fresh run";
         std::vector<int32_t> earliest = earliestVoucherAntes(*this);
-        int32_t F = earliest[static_cast<size_t>(p)];
-        if (F > 0 && F <= c.anteTo) return "";
-        if (F == 0) return K + " can't be in the shop of a fresh run";
+        int32_t earliestAnte = earliest[static_cast<size_t>(p)];
+        if (earliestAnte > 0 && earliestAnte <= c.anteTo) return "";
+        if (earliestAnte == 0) return quotedKey + " can't be in the shop of a fresh run";
         std::string needs;
         for (int32_t r : g.vouchers[static_cast<size_t>(p)].required) {
             if (!needs.empty()) needs += ", ";
             needs += g.keyOf(r);
         }
-        return K + " can't be in the shop on " + W + " (it needs " + needs +
-               " bought first, so ante " + std::to_string(F) + " at the earliest)";
+        return quotedKey + " can't be in the shop on " + anteText + " (it needs " + needs +
+               " bought first, so ante " + std::to_string(earliestAnte) + " at the earliest)";
     }
-    case 2: {  // pack
-        bool R = g.randomPack(c.id);
-        int32_t P = g.firstPack;
-        bool possible = (P == -1 && R) ||
-                        (c.id != P && R && (c.within >= 2 || !(c.anteFrom == 1 && c.anteTo == 1))) ||
-                        (c.id == P && (R || c.anteFrom == 1));
+    case ConditionKind::Pack: {
+        bool randomPack = g.randomPack(c.id);
+        int32_t firstPack = g.firstPack;
+        bool possible = (firstPack == -1 && randomPack) ||
+                        (c.id != firstPack && randomPack && (c.within >= 2 || !(c.anteFrom == 1 && c.anteTo == 1))) ||
+                        (c.id == firstPack && (randomPack || c.anteFrom == 1));
         if (possible) return "";
-        if (!R && c.anteFrom >= 2) return K + " is only the first pack of ante 1";
-        return K + " can't be among the first " + std::to_string(c.within) + " packs of " + W +
-               " (the first pack of ante 1 is always " + g.keyOf(P) + ")";
+        if (!randomPack && c.anteFrom >= 2) return quotedKey + " is only the first pack of ante 1";
+        return quotedKey + " can't be among the first " + std::to_string(c.within) + " packs of " + anteText +
+               " (the first pack of ante 1 is always " + g.keyOf(firstPack) + ")";
     }
-    case 3: {  // joker
+    case ConditionKind::Joker: {
         for (const auto& pool : g.rarityPools) {
             auto it = std::find_if(pool.items.begin(), pool.items.end(),
                                    [&](const GameData::Entry& e) { return e.id == c.id; });
             if (it == pool.items.end() || it->flag == 2) continue;
             if (it->flag == 0 || assumeEnhanced) return "";
-            return K + " only appears with an enhanced card in the deck: add 'assume enhanced'";
+            return quotedKey + " only appears with an enhanced card in the deck: add 'assume enhanced'";
         }
-        return K + " can't appear in the shops of a fresh run (it is locked, or needs something "
+        return quotedKey + " can't appear in the shops of a fresh run (it is locked, or needs something "
                    "to happen first)";
     }
-    case 4: {  // soul
+    case ConditionKind::Soul: {
         if (!g.soul) return "The Soul can't appear in this run";
         if (c.id == -1) return "";
-        if (!holds(legendaryIds, c.id)) return K + " can't come from The Soul in a fresh run";
+        if (!holds(tables.legendaryIds, c.id)) return quotedKey + " can't come from The Soul in a fresh run";
         if (c.packs >= 2 && !assumeShowman)
-            return K + " can't come from " + std::to_string(c.packs) +
+            return quotedKey + " can't come from " + std::to_string(c.packs) +
                    " Souls in one run without Showman: add 'assume showman'";
         return "";
     }
-    case 5: {  // boss
+    case ConditionKind::Boss: {
         const GameData::Boss* boss = nullptr;
         for (const auto& b : g.bosses)
             if (b.id == c.id) boss = &b;
@@ -130,14 +130,14 @@ std::string FilterProgram::impossible(const Condition& c) const {
             if (!antes.empty()) antes += ", ";
             antes += std::to_string(a);
         }
-        return K + " can't be the boss of " + W +
+        return quotedKey + " can't be the boss of " + anteText +
                (antes.empty() ? std::string(" (it is never the boss in this run)")
                               : " (only of ante " + antes + ")");
     }
-    case 6: {  // card
+    case ConditionKind::Card: {
         if (c.category < 0 || c.category > 2)
-            return K + NOT_IN_FRESH_RUN;
-        if (c.source == 0) {
+            return quotedKey + NOT_IN_FRESH_RUN;
+        if (c.source == CardSource::Shop) {
             double rate = 0;
             if (g.weights) {
                 for (const auto& type : g.shopTypes)
@@ -148,18 +148,18 @@ std::string FilterProgram::impossible(const Condition& c) const {
                 rate = g.shopRates[static_cast<size_t>(RATE_OF_CATEGORY[c.category])];
             }
             if (!(rate > 0))
-                return K + " can't be in the shop of a fresh run (" +
+                return quotedKey + " can't be in the shop of a fresh run (" +
                        (c.category == 2 ? "Spectral cards are only sold with the Ghost Deck)"
                                         : "this game's shop has no cards of its kind)");
         }
-        if (c.id == soulId) return g.soul ? "" : "The Soul can't appear in this run";
+        if (c.id == tables.soulId) return g.soul ? "" : "The Soul can't appear in this run";
         bool modSoul = std::any_of(g.modSouls.begin(), g.modSouls.end(),
                                    [&](const GameData::ModSoul& s) { return s.id == c.id; });
-        if (modSoul) return g.soul ? "" : K + " can't appear in this run";
-        if (c.id == blackHoleId)
+        if (modSoul) return g.soul ? "" : quotedKey + " can't appear in this run";
+        if (c.id == tables.blackHoleId)
             return g.soul && g.blackHole ? "" : "Black Hole can't appear in this run";
-        if (holds(cardIds[static_cast<size_t>(c.category)], c.id)) return "";
-        return K + NOT_IN_FRESH_RUN;
+        if (holds(tables.cardIds[static_cast<size_t>(c.category)], c.id)) return "";
+        return quotedKey + NOT_IN_FRESH_RUN;
     }
     default:
         return "";

@@ -5,8 +5,6 @@
 
 namespace {
 
-enum Kind : int32_t { TAG = 0, VOUCHER = 1, PACK = 2, JOKER = 3, SOUL = 4, BOSS = 5, CARD = 6 };
-
 const char* const PACK_NAMES[4] = {"the shop", "Arcana packs", "Celestial packs",
                                    "Spectral packs"};
 
@@ -14,25 +12,30 @@ bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
 }
 
-int32_t kindOfWord(const std::string& word) {
+// The kind a kind word names; false for any other word.
+bool kindOfWord(const std::string& word, ConditionKind& kind) {
     static const char* const WORDS[7] = {"tag", "voucher", "pack", "joker", "soul", "boss", "card"};
-    static const int32_t KINDS[7] = {TAG, VOUCHER, PACK, JOKER, SOUL, BOSS, CARD};
-    for (int i = 0; i < 7; ++i)
-        if (word == WORDS[i]) return KINDS[i];
-    return -1;
+    for (int i = 0; i < 7; ++i) {
+        if (word == WORDS[i]) {
+            kind = static_cast<ConditionKind>(i);
+            return true;
+        }
+    }
+    return false;
 }
 
 // Which kinds take which option, as a bit per kind.
-constexpr uint32_t bit(int32_t kind) { return 1u << kind; }
+constexpr uint32_t bit(ConditionKind kind) { return 1u << static_cast<int32_t>(kind); }
 constexpr uint32_t ALL_KINDS = 0x7F;
 
 uint32_t optionKinds(const std::string& name) {
     if (name == "ante") return ALL_KINDS;
-    if (name == "blind") return bit(TAG);
-    if (name == "within") return bit(PACK) | bit(JOKER) | bit(CARD);
-    if (name == "packs" || name == "size" || name == "from") return bit(JOKER) | bit(SOUL) | bit(CARD);
-    if (name == "edition") return bit(JOKER) | bit(SOUL);
-    if (name == "legendary") return bit(SOUL);
+    if (name == "blind") return bit(ConditionKind::Tag);
+    if (name == "within") return bit(ConditionKind::Pack) | bit(ConditionKind::Joker) | bit(ConditionKind::Card);
+    if (name == "packs" || name == "size" || name == "from")
+        return bit(ConditionKind::Joker) | bit(ConditionKind::Soul) | bit(ConditionKind::Card);
+    if (name == "edition") return bit(ConditionKind::Joker) | bit(ConditionKind::Soul);
+    if (name == "legendary") return bit(ConditionKind::Soul);
     return 0;
 }
 
@@ -80,27 +83,29 @@ int32_t cardCategory(const GameData& data, const std::string& key, int32_t id) {
 
 // Whether the kind accepts the key's id; for cards also sets the category
 // and the default source.
-bool acceptKey(int32_t kind, const std::string& key, int32_t id, const GameData& data,
+bool acceptKey(ConditionKind kind, const std::string& key, int32_t id, const GameData& data,
                Condition& out) {
     if (id == -1) return false;
     switch (kind) {
-    case TAG:
+    case ConditionKind::Tag:
         return inAnyTagList(data, id);
-    case VOUCHER:
+    case ConditionKind::Voucher:
         return std::any_of(data.vouchers.begin(), data.vouchers.end(),
                            [id](const GameData::Voucher& v) { return v.id == id; });
-    case PACK:
+    case ConditionKind::Pack:
         return id == data.firstPack || data.randomPack(id);
-    case JOKER:
+    case ConditionKind::Joker:
         return inAnyRarityPool(data, id);
-    case BOSS:
+    case ConditionKind::Boss:
         return std::any_of(data.bosses.begin(), data.bosses.end(),
                            [id](const GameData::Boss& b) { return b.id == id; });
-    case CARD: {
+    case ConditionKind::Card: {
         int32_t category = cardCategory(data, key, id);
         if (category < 0) return false;
         out.category = category;
-        out.source = key == "c_soul" ? 1 : key == "c_black_hole" ? 2 : category + 1;
+        out.source = key == "c_soul"         ? CardSource::Arcana
+                     : key == "c_black_hole" ? CardSource::Celestial
+                                             : static_cast<CardSource>(category + 1);
         return true;
     }
     default:
@@ -116,7 +121,7 @@ struct Given {
 };
 
 // Applies one option; false when the value is refused.
-bool applyOption(int32_t kind, const std::string& name, const std::string& value,
+bool applyOption(ConditionKind kind, const std::string& name, const std::string& value,
                  const GameData& data, Condition& out, Given& given) {
     int32_t n = 0;
     if (name == "ante") {
@@ -135,9 +140,9 @@ bool applyOption(int32_t kind, const std::string& name, const std::string& value
         return true;
     }
     if (name == "blind") {
-        if (value == "any") out.blind = 0;
-        else if (value == "small") out.blind = 1;
-        else if (value == "big") out.blind = 2;
+        if (value == "any") out.blind = Blind::Either;
+        else if (value == "small") out.blind = Blind::Small;
+        else if (value == "big") out.blind = Blind::Big;
         else return false;
         return true;
     }
@@ -160,11 +165,11 @@ bool applyOption(int32_t kind, const std::string& name, const std::string& value
         return true;
     }
     if (name == "from") {
-        if (kind == JOKER) {
+        if (kind == ConditionKind::Joker) {
             if (value == "shop") out.fromBuffoon = 0;
             else if (value == "buffoon") out.fromBuffoon = 1;
             else return false;
-        } else if (kind == SOUL) {
+        } else if (kind == ConditionKind::Soul) {
             if (value == "arcana") out.soulFromSpectral = 0;
             else if (value == "spectral") out.soulFromSpectral = 1;
             else return false;
@@ -174,7 +179,7 @@ bool applyOption(int32_t kind, const std::string& name, const std::string& value
             for (int32_t s = 0; s < 4; ++s)
                 if (value == SOURCES[s]) source = s;
             if (source < 0) return false;
-            out.source = source;
+            out.source = static_cast<CardSource>(source);
             given.from = true;
         }
         return true;
@@ -217,7 +222,7 @@ std::string badSize(int32_t size, const std::string& what) {
 std::string checkCondition(const std::string& key, const GameData& data, Condition& out,
                            const Given& given) {
     switch (out.kind) {
-    case JOKER:
+    case ConditionKind::Joker:
         if (!out.fromBuffoon) {
             if (given.packs || given.size)
                 return std::string("'") + (given.packs ? "packs" : "size") +
@@ -230,7 +235,7 @@ std::string checkCondition(const std::string& key, const GameData& data, Conditi
         if (out.size != 2 && out.size != 4)
             return badSize(out.size, "Buffoon packs have 2 or 4 cards");
         return "";
-    case SOUL:
+    case ConditionKind::Soul:
         if (out.soulFromSpectral) {
             if (!given.size) out.size = 4;
             if (out.size != 2 && out.size != 4)
@@ -239,29 +244,30 @@ std::string checkCondition(const std::string& key, const GameData& data, Conditi
             return badSize(out.size, "Arcana packs have 3 or 5 cards");
         }
         return "";
-    case CARD: {
+    case ConditionKind::Card: {
         const GameData::ModSoul* modSoul = nullptr;
         for (const auto& soul : data.modSouls)
             if (soul.id == out.id) modSoul = &soul;
         bool allowed;
         if (modSoul) {
             if (!given.from) {
-                if (modSoul->inTarot) out.source = 1;
-                else if (modSoul->inPlanet) out.source = 2;
-                else if (modSoul->inSpectral) out.source = 3;
+                if (modSoul->inTarot) out.source = CardSource::Arcana;
+                else if (modSoul->inPlanet) out.source = CardSource::Celestial;
+                else if (modSoul->inSpectral) out.source = CardSource::Spectral;
             }
-            allowed = (out.source == 1 && modSoul->inTarot) ||
-                      (out.source == 2 && modSoul->inPlanet) ||
-                      (out.source == 3 && modSoul->inSpectral);
+            allowed = (out.source == CardSource::Arcana && modSoul->inTarot) ||
+                      (out.source == CardSource::Celestial && modSoul->inPlanet) ||
+                      (out.source == CardSource::Spectral && modSoul->inSpectral);
         } else if (key == "c_soul") {
-            allowed = out.source == 1 || out.source == 3;
+            allowed = out.source == CardSource::Arcana || out.source == CardSource::Spectral;
         } else if (key == "c_black_hole") {
-            allowed = out.source == 2 || out.source == 3;
+            allowed = out.source == CardSource::Celestial || out.source == CardSource::Spectral;
         } else {
-            allowed = out.source == 0 || out.source == out.category + 1;
+            allowed = out.source == CardSource::Shop || static_cast<int32_t>(out.source) == out.category + 1;
         }
-        if (!allowed) return "'" + key + "' can't come from " + PACK_NAMES[out.source];
-        if (out.source == 0) {
+        const char* const sourceName = PACK_NAMES[static_cast<size_t>(out.source)];
+        if (!allowed) return "'" + key + "' can't come from " + sourceName;
+        if (out.source == CardSource::Shop) {
             if (given.packs || given.size)
                 return std::string("'") + (given.packs ? "packs" : "size") +
                        "' is for cards in packs; in the shop use within=";
@@ -269,12 +275,12 @@ std::string checkCondition(const std::string& key, const GameData& data, Conditi
         }
         if (given.within)
             return "'within' is for cards in the shop; in packs use packs= and size=";
-        if (out.source == 3) {
+        if (out.source == CardSource::Spectral) {
             if (!given.size) out.size = 4;
             if (out.size != 2 && out.size != 4)
-                return badSize(out.size, std::string(PACK_NAMES[3]) + " have 2 or 4 cards");
+                return badSize(out.size, std::string(sourceName) + " have 2 or 4 cards");
         } else if (out.size != 3 && out.size != 5) {
-            return badSize(out.size, std::string(PACK_NAMES[out.source]) + " have 3 or 5 cards");
+            return badSize(out.size, std::string(sourceName) + " have 3 or 5 cards");
         }
         return "";
     }
@@ -299,8 +305,8 @@ std::vector<std::string> filterWords(const std::string& line) {
 
 std::string parseLine(const std::vector<std::string>& words, Condition& out, const GameData& data) {
     const std::string kindWord = words.empty() ? std::string() : words[0];
-    int32_t kind = kindOfWord(kindWord);
-    if (kind < 0)
+    ConditionKind kind = ConditionKind::Tag;
+    if (!kindOfWord(kindWord, kind))
         return "unknown condition '" + kindWord +
                "' (expected tag, voucher, pack, joker, soul, card or boss)";
 
@@ -308,12 +314,12 @@ std::string parseLine(const std::vector<std::string>& words, Condition& out, con
     c.kind = kind;
     size_t first = 1;
     std::string key;
-    if (kind != SOUL) {
+    if (kind != ConditionKind::Soul) {
         if (words.size() < 2) return "'" + kindWord + "' needs an item key";
         key = words[1];
         c.id = data.idOf(key);
         if (!acceptKey(kind, key, c.id, data, c)) {
-            if (kind == JOKER && c.id != -1 && inList(data.legendary, c.id))
+            if (kind == ConditionKind::Joker && c.id != -1 && inList(data.legendary, c.id))
                 return "'" + key + "' is legendary and never appears in shops (use: soul legendary=" +
                        key + ")";
             return "unknown " + kindWord + " '" + key + "'";

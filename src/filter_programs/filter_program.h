@@ -16,24 +16,38 @@
 class Instance;
 class Seed;
 
+// What a condition asks about. The values are fixed: the kind words, the
+// option masks and the prefilter's roll slots are indexed by them.
+enum class ConditionKind : int32_t { Tag = 0, Voucher = 1, Pack = 2, Joker = 3, Soul = 4, Boss = 5, Card = 6 };
+
+// The blind whose skip tag a tag condition asks about.
+enum class Blind : int32_t { Either = 0, Small = 1, Big = 2 };
+
+// Where a card condition looks: the shop or packs of one kind. The pack kinds
+// 1 to 3 also index the per-pack-kind tables.
+enum class CardSource : int32_t { Shop = 0, Arcana = 1, Celestial = 2, Spectral = 3 };
+
+// The packs searched for The Soul in an ante.
+enum class SoulPackKind : uint8_t { None = 0, Arcana = 1, Spectral = 2 };
+
 // One condition of a filter program, as read from one line.
 struct Condition {
-    int32_t kind = 0;           // 0 tag, 1 voucher, 2 pack, 3 joker, 4 soul, 5 boss, 6 card
-    int32_t id = -1;            // GameData id of the item (soul: of its legendary); -1 = any
-    Item item = RETRY;          // the same item in the built-in catalogue; 0 when it has none
+    ConditionKind kind = ConditionKind::Tag;
+    int32_t id = -1;                       // GameData id of the item (soul: of its legendary); -1 = any
+    Item item = RETRY;                     // the same item in the built-in catalogue; 0 when it has none
     int32_t anteFrom = 1;
     int32_t anteTo = 1;
-    int32_t within = 2;         // shop packs (pack) or shop cards (joker, card) looked at
-    int32_t blind = 0;          // tag: 0 either blind, 1 small, 2 big
-    uint8_t editionAny = 1;     // 1 = the edition is not constrained
-    int32_t edition = -1;       // GameData id of the edition; -1 = no edition
-    Item editionItem = RETRY;   // No_Edition for "e_base"
-    int32_t packs = 1;          // packs looked at (joker, card) or Souls required (soul)
-    int32_t soulIndex = 0;      // Souls claimed by earlier soul conditions of the same antes
-    int32_t size = 5;           // cards per pack
+    int32_t within = 2;                    // shop packs (pack) or shop cards (joker, card) looked at
+    Blind blind = Blind::Either;           // tag only
+    uint8_t editionAny = 1;                // 1 = the edition is not constrained
+    int32_t edition = -1;                  // GameData id of the edition; -1 = no edition
+    Item editionItem = RETRY;              // No_Edition for "e_base"
+    int32_t packs = 1;                     // packs looked at (joker, card) or Souls required (soul)
+    int32_t soulIndex = 0;                 // Souls claimed by earlier soul conditions of the same antes
+    int32_t size = 5;                      // cards per pack
     uint8_t fromBuffoon = 0;
-    int32_t source = 0;         // card: 0 shop, 1 Arcana, 2 Celestial, 3 Spectral packs
-    int32_t category = 0;       // card: 0 Tarot, 1 Planet, 2 Spectral
+    CardSource source = CardSource::Shop;  // card only
+    int32_t category = 0;                  // card: 0 Tarot, 1 Planet, 2 Spectral
     uint8_t soulFromSpectral = 0;
 };
 
@@ -87,91 +101,100 @@ public:
     template <class T>
     using PerAnte = std::array<T, 9>;
 
+    // Which facts the matcher draws in which ante, and how: built from the
+    // conditions by parse, or asking for everything by planEveryAnte.
+    struct Plan {
+        PerAnte<bool> tagNeeded{};
+        int32_t lastTagAnte = 0;
+        int32_t lastVoucherAnte = 0;
+        int32_t lastBossAnte = 0;
+        PerAnte<std::vector<uint8_t>> shopRarityNeeded;  // one flag per rarity pool
+        PerAnte<bool> shopEditionNeeded{};
+        PerAnte<int32_t> soulPackSize{};
+        PerAnte<int32_t> buffoonPackSize{};
+        PerAnte<int32_t> buffoonPacks{};
+        PerAnte<std::array<int32_t, 4>> cardPackSize{};  // by pack kind 1..3
+        PerAnte<std::array<bool, 3>> shopCardNeeded{};   // by card kind 0..2
+        // The ante's card-type, rarity and edition streams are apart from
+        // each other and from every pick stream, so their draws may be taken
+        // ahead (set by resolve: it depends on the stream keys alone).
+        PerAnte<bool> shopDrawsAhead{};
+        // A shop condition goes on from this ante's shop to the next ante's.
+        PerAnte<bool> shopAheadNext{};
+        // Streams most seeds open first, which a scan should have ready (at
+        // most MAX_LIKELY_STREAMS, in the plan's order).
+        static constexpr size_t MAX_LIKELY_STREAMS = 6;
+        std::vector<std::string> likelyStreams;
+        PerAnte<std::vector<uint8_t>> buffoonRarityNeeded;
+        PerAnte<bool> buffoonEditionNeeded{};
+        PerAnte<SoulPackKind> soulPackKind{};
+        PerAnte<int32_t> soulsInAnte{};
+        std::array<int32_t, 9> soulsBefore{};            // slot 0 used: always 0
+    };
+
+    // Stream keys, id lists, pools and decision tables, all derived by
+    // resolve from the game data and "assume enhanced". Id lists hold an
+    // entry's id while it is available and -1 in its place otherwise.
+    struct Tables {
+        PerAnte<std::vector<int32_t>> tagIds;
+        std::vector<std::vector<int32_t>> rarityIds;
+        std::vector<int32_t> legendaryIds;
+        std::vector<int32_t> voucherIndex;                    // per key id: position in vouchers
+        std::vector<std::vector<int32_t>> voucherDependents;  // per voucher: positions requiring it
+        PerAnte<StreamKeys> tagKeys;
+        PerAnte<StreamKeys> voucherKeys;
+        PerAnte<std::string> packKey;
+        PerAnte<std::string> cardTypeKey;
+        PerAnte<std::string> shopRarityKey;
+        PerAnte<std::string> shopEditionKey;
+        PerAnte<std::string> soulTarotKey;
+        PerAnte<std::string> soulEditionKey;
+        PerAnte<std::string> soulSpectralKey;
+        PerAnte<std::string> buffoonRarityKey;
+        PerAnte<std::string> buffoonEditionKey;
+        PerAnte<std::vector<StreamKeys>> shopPoolKeys;     // one per rarity pool
+        PerAnte<std::vector<StreamKeys>> buffoonPoolKeys;  // one per rarity pool
+        std::array<std::vector<int32_t>, 3> cardIds;       // by card kind
+        int32_t soulId = -1;
+        int32_t blackHoleId = -1;
+        PerAnte<std::array<StreamKeys, 4>> packCardKeys;   // by pack kind 1..3
+        PerAnte<std::array<StreamKeys, 3>> shopCardKeys;   // by card kind 0..2
+        PerAnte<std::array<std::string, 4>> packSoulKey;
+        std::array<std::vector<GameData::ModSoul>, 4> modSouls;  // by pack kind 1..3
+        PerAnte<std::array<std::string, 4>> modSoulKey;
+        PerAnte<std::array<std::string, 4>> weightPackCardKeys;
+        PerAnte<std::string> weightBuffoonKey;
+        StreamKeys legendaryKeys;
+        PerAnte<WPool> weightTagPools;
+        WPool weightPackPool;
+        WPool weightLegendaryPool;
+        std::vector<WPool> weightRarityPools;
+        std::vector<WPool> weightShopTypePools;
+        std::vector<WPool> weightCardPools;
+        std::vector<double> weightShopTypeCumulative;
+        PerAnte<std::string> weightStartKey;
+        PerAnte<std::string> weightShopKey;
+        PerAnte<std::string> weightSoulKey;
+
+        // The game data's monotone draws tabulated over the first number's
+        // top 8 bits (see TopByteTable).
+        TopByteTable rarityDecision;
+        TopByteTable editionDecision;
+        TopByteTable packDecision;
+        TopByteTable shopTypeDecision;
+        // Per ante, bit i: boss i may be drawn there; all zero for lists of
+        // more than 64 bosses.
+        PerAnte<uint64_t> bossEligible{};
+        PerAnte<std::vector<int32_t>> bossEligibleList;  // the same bosses' positions, in order
+    };
+
     std::shared_ptr<const GameData> data;
     std::vector<Condition> conditions;  // input order, at most 64
     bool assumeEnhanced = false;
     bool assumeShowman = false;
     std::vector<Condition> ordered;     // evaluation order
-
-    // -- Per-ante plan: which facts the matcher draws in which ante, and how.
-    PerAnte<bool> tagNeeded{};
-    int32_t lastTagAnte = 0;
-    int32_t lastVoucherAnte = 0;
-    int32_t lastBossAnte = 0;
-    PerAnte<std::vector<uint8_t>> shopRarityNeeded;  // one flag per rarity pool
-    PerAnte<bool> shopEditionNeeded{};
-    PerAnte<int32_t> soulPackSize{};
-    PerAnte<int32_t> buffoonPackSize{};
-    PerAnte<int32_t> buffoonPacks{};
-    PerAnte<std::array<int32_t, 4>> cardPackSize{};  // by pack kind 1..3
-    PerAnte<std::array<bool, 3>> shopCardNeeded{};   // by card kind 0..2
-    // The ante's card-type, rarity and edition streams are apart from each
-    // other and from every pick stream, so their draws may be taken ahead.
-    PerAnte<bool> shopDrawsAhead{};
-    // A shop condition goes on from this ante's shop to the next ante's.
-    PerAnte<bool> shopAheadNext{};
-    // Streams most seeds open first, which a scan should have ready (at most
-    // MAX_LIKELY_STREAMS, in the plan's order).
-    static constexpr size_t MAX_LIKELY_STREAMS = 6;
-    std::vector<std::string> likelyStreams;
-    PerAnte<std::vector<uint8_t>> buffoonRarityNeeded;
-    PerAnte<bool> buffoonEditionNeeded{};
-    PerAnte<uint8_t> soulPackKind{};                 // 0 none, 1 Arcana, 2 Spectral
-    PerAnte<int32_t> soulsInAnte{};
-    std::array<int32_t, 9> soulsBefore{};            // slot 0 used: always 0
-
-    // -- Stream keys, id lists and pools, filled by resolve. Id lists hold an
-    // entry's id while it is available and -1 in its place otherwise.
-    PerAnte<std::vector<int32_t>> tagIds;
-    std::vector<std::vector<int32_t>> rarityIds;
-    std::vector<int32_t> legendaryIds;
-    std::vector<int32_t> voucherIndex;                    // per key id: position in vouchers
-    std::vector<std::vector<int32_t>> voucherDependents;  // per voucher: positions requiring it
-    PerAnte<StreamKeys> tagKeys;
-    PerAnte<StreamKeys> voucherKeys;
-    PerAnte<std::string> packKey;
-    PerAnte<std::string> cardTypeKey;
-    PerAnte<std::string> shopRarityKey;
-    PerAnte<std::string> shopEditionKey;
-    PerAnte<std::string> soulTarotKey;
-    PerAnte<std::string> soulEditionKey;
-    PerAnte<std::string> soulSpectralKey;
-    PerAnte<std::string> buffoonRarityKey;
-    PerAnte<std::string> buffoonEditionKey;
-    PerAnte<std::vector<StreamKeys>> shopPoolKeys;     // one per rarity pool
-    PerAnte<std::vector<StreamKeys>> buffoonPoolKeys;  // one per rarity pool
-    std::array<std::vector<int32_t>, 3> cardIds;       // by card kind
-    int32_t soulId = -1;
-    int32_t blackHoleId = -1;
-    PerAnte<std::array<StreamKeys, 4>> packCardKeys;   // by pack kind 1..3
-    PerAnte<std::array<StreamKeys, 3>> shopCardKeys;   // by card kind 0..2
-    PerAnte<std::array<std::string, 4>> packSoulKey;
-    std::array<std::vector<GameData::ModSoul>, 4> modSouls;  // by pack kind 1..3
-    PerAnte<std::array<std::string, 4>> modSoulKey;
-    PerAnte<std::array<std::string, 4>> weightPackCardKeys;
-    PerAnte<std::string> weightBuffoonKey;
-    StreamKeys legendaryKeys;
-    PerAnte<WPool> weightTagPools;
-    WPool weightPackPool;
-    WPool weightLegendaryPool;
-    std::vector<WPool> weightRarityPools;
-    std::vector<WPool> weightShopTypePools;
-    std::vector<WPool> weightCardPools;
-    std::vector<double> weightShopTypeCumulative;
-    PerAnte<std::string> weightStartKey;
-    PerAnte<std::string> weightShopKey;
-    PerAnte<std::string> weightSoulKey;
-
-    // The game data's monotone draws tabulated over the first number's top
-    // 8 bits (see TopByteTable), filled by resolve.
-    TopByteTable rarityDecision;
-    TopByteTable editionDecision;
-    TopByteTable packDecision;
-    TopByteTable shopTypeDecision;
-    // Per ante, bit i: boss i may be drawn there; all zero for lists of more
-    // than 64 bosses.
-    PerAnte<uint64_t> bossEligible{};
-    PerAnte<std::vector<int32_t>> bossEligibleList;  // the same bosses' positions, in order
+    Plan plan;
+    Tables tables;
 
     // Compiles a filter text against the game data (null: the built-in
     // tables). On failure returns null and sets error to the one message; on
@@ -179,12 +202,14 @@ public:
     static std::unique_ptr<FilterProgram> parse(const std::string& text, std::string& error,
                                                 std::shared_ptr<const GameData> data);
 
-    // Fills the keys, id lists and pools from `data` and sizes the per-pool
-    // plan flags. Needs `data` and the final `assumeEnhanced`.
+    // Fills the tables from `data`, sizes the per-pool plan flags and marks
+    // the antes whose shop draws may go ahead. Needs `data` and the final
+    // `assumeEnhanced`.
     void resolve();
-    WPool makePool(const std::vector<GameData::Entry>& list, bool withIndex) const;
-    // Whether the ante's shop streams may be drawn ahead (see shopDrawsAhead).
-    bool shopStreamsApart(int ante) const;
+
+    // A program without conditions whose plan asks for every fact of antes 1
+    // to `antes` but The Soul's packs (null data: the built-in tables).
+    static std::unique_ptr<FilterProgram> planEveryAnte(std::shared_ptr<const GameData> data, int antes);
 
     // Why the condition can never hold in a fresh run; empty when it can.
     std::string impossible(const Condition& condition) const;

@@ -6,13 +6,16 @@
 
 namespace {
 
-// An entry counts while its flag is 0, or 1 under "assume enhanced";
-// otherwise, like a "-" placeholder, it is -1.
+// An entry is available while its flag is 0, or 1 under "assume enhanced".
+bool available(const GameData::Entry& e, bool assumeEnhanced) {
+    return e.flag == 0 || (e.flag == 1 && assumeEnhanced);
+}
+
+// The ids of a list; an entry not available is -1, like a "-" placeholder.
 std::vector<int32_t> idList(const std::vector<GameData::Entry>& list, bool assumeEnhanced) {
     std::vector<int32_t> ids;
     ids.reserve(list.size());
-    for (const auto& e : list)
-        ids.push_back(e.flag == 0 || (e.flag == 1 && assumeEnhanced) ? e.id : -1);
+    for (const auto& e : list) ids.push_back(available(e, assumeEnhanced) ? e.id : -1);
     return ids;
 }
 
@@ -20,35 +23,38 @@ bool endsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// A shop stream name without its final "sho", if it has one.
+std::string withoutShop(const std::string& name) {
+    return endsWith(name, ItemSource::Shop) ? name.substr(0, name.size() - ItemSource::Shop.size()) : name;
+}
+
 // The Buffoon-pack form of a shop stream name: a final "sho" becomes "buf",
 // any other name gets "buf" appended.
-std::string toBuffoon(const std::string& name) {
-    if (endsWith(name, ItemSource::Shop))
-        return name.substr(0, name.size() - ItemSource::Shop.size()) + ItemSource::Buffoon_Pack;
-    return name + ItemSource::Buffoon_Pack;
+std::string toBuffoon(const std::string& name) { return withoutShop(name) + ItemSource::Buffoon_Pack; }
+
+// The source code of pack kind 1..3 in its card streams' keys.
+const std::string& packSource(int kind) {
+    static const std::string SOURCES[4] = {"", ItemSource::Arcana_Pack, ItemSource::Celestial_Pack,
+                                           ItemSource::Spectral_Pack};
+    return SOURCES[kind];
 }
 
 bool validId(int32_t id, size_t keyCount) {
     return id >= 0 && static_cast<size_t>(id) < keyCount;
 }
 
-}  // namespace
-
-void FilterProgram::StreamKeys::set(const std::string& streamKey) {
-    key = streamKey;
-    for (int i = 0; i < 8; ++i) resample[i] = streamKey + "_resample" + anteToString(i + 2);
-}
-
-FilterProgram::WPool FilterProgram::makePool(const std::vector<GameData::Entry>& list,
-                                             bool withIndex) const {
-    WPool pool;
+// A weighted pool of a list: an entry counts under the availability rule;
+// withIndex also builds the pool's id index.
+FilterProgram::WPool makePool(const GameData& data, bool assumeEnhanced, const std::vector<GameData::Entry>& list,
+                             bool withIndex) {
+    FilterProgram::WPool pool;
     pool.ids.reserve(list.size());
     pool.weights.reserve(list.size());
     pool.cumulative.reserve(list.size());
     double sum = 0;
     for (const auto& e : list) {
         // A placeholder keeps its weight: a draw landing on it draws again.
-        bool counts = e.flag == 0 || (e.flag == 1 && assumeEnhanced) || e.id == -1;
+        bool counts = available(e, assumeEnhanced) || e.id == -1;
         double w = counts ? e.weight : 0.0;
         pool.ids.push_back(e.id);
         pool.weights.push_back(w);
@@ -59,7 +65,7 @@ FilterProgram::WPool FilterProgram::makePool(const std::vector<GameData::Entry>&
 
     // Each valid id with its later position: a stable sort keeps the positions
     // of one id rising, and the last of each run is kept.
-    const size_t n = data->keys.size();
+    const size_t n = data.keys.size();
     for (size_t p = 0; p < pool.ids.size(); ++p)
         if (validId(pool.ids[p], n)) pool.index.emplace_back(pool.ids[p], static_cast<int32_t>(p));
     std::stable_sort(pool.index.begin(), pool.index.end(),
@@ -76,10 +82,11 @@ FilterProgram::WPool FilterProgram::makePool(const std::vector<GameData::Entry>&
     return pool;
 }
 
-bool FilterProgram::shopStreamsApart(int ante) const {
-    const int32_t polls = data->rarityPolls;
+// Whether the ante's shop streams may be drawn ahead (see Plan::shopDrawsAhead).
+bool shopStreamsApart(const GameData& data, const FilterProgram::Tables& t, int ante) {
+    const int32_t polls = data.rarityPolls;
     if (polls < 1 || polls > GameData::MAX_RARITY_POLLS) return false;
-    const std::string* streams[3] = {&cardTypeKey[ante], &shopRarityKey[ante], &shopEditionKey[ante]};
+    const std::string* streams[3] = {&t.cardTypeKey[ante], &t.shopRarityKey[ante], &t.shopEditionKey[ante]};
     if (*streams[0] == *streams[1] || *streams[0] == *streams[2] || *streams[1] == *streams[2]) return false;
     // A pick draws on its key and on the key + "_resample" + n.
     auto reaches = [&streams](const std::string& pickKey) {
@@ -89,143 +96,143 @@ bool FilterProgram::shopStreamsApart(int ante) const {
                 return true;
         return false;
     };
-    for (const StreamKeys& keys : shopPoolKeys[ante])
+    for (const FilterProgram::StreamKeys& keys : t.shopPoolKeys[ante])
         if (reaches(keys.key)) return false;
-    for (const StreamKeys& keys : shopCardKeys[ante])
+    for (const FilterProgram::StreamKeys& keys : t.shopCardKeys[ante])
         if (reaches(keys.key)) return false;
     return true;
 }
 
+}  // namespace
+
+void FilterProgram::StreamKeys::set(const std::string& streamKey) {
+    key = streamKey;
+    for (int i = 0; i < 8; ++i) resample[i] = streamKey + "_resample" + anteToString(i + 2);
+}
+
 void FilterProgram::resolve() {
     const GameData& g = *data;
+    Tables& t = tables;
     const size_t keyCount = g.keys.size();
 
-    rarityIds.clear();
-    for (const auto& pool : g.rarityPools) rarityIds.push_back(idList(pool.items, assumeEnhanced));
-    legendaryIds = idList(g.legendary, assumeEnhanced);
-    legendaryKeys.set(g.legendaryStream);
+    t.rarityIds.clear();
+    for (const auto& pool : g.rarityPools) t.rarityIds.push_back(idList(pool.items, assumeEnhanced));
+    t.legendaryIds = idList(g.legendary, assumeEnhanced);
+    t.legendaryKeys.set(g.legendaryStream);
 
     // Voucher requirement graph.
-    voucherIndex.assign(keyCount, -1);
+    t.voucherIndex.assign(keyCount, -1);
     for (size_t i = 0; i < g.vouchers.size(); ++i)
         if (validId(g.vouchers[i].id, keyCount))
-            voucherIndex[static_cast<size_t>(g.vouchers[i].id)] = static_cast<int32_t>(i);
-    voucherDependents.assign(g.vouchers.size(), {});
+            t.voucherIndex[static_cast<size_t>(g.vouchers[i].id)] = static_cast<int32_t>(i);
+    t.voucherDependents.assign(g.vouchers.size(), {});
     for (size_t i = 0; i < g.vouchers.size(); ++i) {
         for (int32_t r : g.vouchers[i].required) {
-            int32_t j = validId(r, keyCount) ? voucherIndex[static_cast<size_t>(r)] : -1;
-            if (j >= 0) voucherDependents[static_cast<size_t>(j)].push_back(static_cast<int32_t>(i));
+            int32_t j = validId(r, keyCount) ? t.voucherIndex[static_cast<size_t>(r)] : -1;
+            if (j >= 0) t.voucherDependents[static_cast<size_t>(j)].push_back(static_cast<int32_t>(i));
         }
     }
 
     for (int ante = 1; ante <= 8; ++ante) {
-        static const std::string PACK_APPEND[4] = {"", ItemSource::Arcana_Pack,
-                                                   ItemSource::Celestial_Pack,
-                                                   ItemSource::Spectral_Pack};
         static const std::string ROLL_SET[4] = {"", RandomType::Tarot, RandomType::Planet,
                                                 RandomType::Spectral};
-        const std::string A = anteToString(ante);
+        const std::string anteText = anteToString(ante);
 
-        tagIds[ante] = idList(g.tags[ante], assumeEnhanced);
-        tagKeys[ante].set(RandomType::Tags + A);
-        voucherKeys[ante].set(RandomType::Voucher + A);
-        packKey[ante] = RandomType::Shop_Pack + A;
-        cardTypeKey[ante] = RandomType::Card_Type + A;
-        shopRarityKey[ante] = RandomType::Joker_Rarity + A + ItemSource::Shop;
-        shopEditionKey[ante] = g.editionStream + A;
-        soulTarotKey[ante] = RandomType::Soul + RandomType::Tarot + A;
-        soulEditionKey[ante] = RandomType::Joker_Edition + ItemSource::Soul + A;
-        soulSpectralKey[ante] = RandomType::Soul + RandomType::Spectral + A;
-        buffoonRarityKey[ante] = RandomType::Joker_Rarity + A + ItemSource::Buffoon_Pack;
-        buffoonEditionKey[ante] = toBuffoon(g.editionStream) + A;
+        t.tagIds[ante] = idList(g.tags[ante], assumeEnhanced);
+        t.tagKeys[ante].set(RandomType::Tags + anteText);
+        t.voucherKeys[ante].set(RandomType::Voucher + anteText);
+        t.packKey[ante] = RandomType::Shop_Pack + anteText;
+        t.cardTypeKey[ante] = RandomType::Card_Type + anteText;
+        t.shopRarityKey[ante] = RandomType::Joker_Rarity + anteText + ItemSource::Shop;
+        t.shopEditionKey[ante] = g.editionStream + anteText;
+        t.soulTarotKey[ante] = RandomType::Soul + RandomType::Tarot + anteText;
+        t.soulEditionKey[ante] = RandomType::Joker_Edition + ItemSource::Soul + anteText;
+        t.soulSpectralKey[ante] = RandomType::Soul + RandomType::Spectral + anteText;
+        t.buffoonRarityKey[ante] = RandomType::Joker_Rarity + anteText + ItemSource::Buffoon_Pack;
+        t.buffoonEditionKey[ante] = toBuffoon(g.editionStream) + anteText;
 
-        shopPoolKeys[ante].assign(g.rarityPools.size(), StreamKeys());
-        buffoonPoolKeys[ante].assign(g.rarityPools.size(), StreamKeys());
+        t.shopPoolKeys[ante].assign(g.rarityPools.size(), StreamKeys());
+        t.buffoonPoolKeys[ante].assign(g.rarityPools.size(), StreamKeys());
         for (size_t p = 0; p < g.rarityPools.size(); ++p) {
-            shopPoolKeys[ante][p].set(g.rarityPools[p].name + A);
-            buffoonPoolKeys[ante][p].set(toBuffoon(g.rarityPools[p].name) + A);
+            t.shopPoolKeys[ante][p].set(g.rarityPools[p].name + anteText);
+            t.buffoonPoolKeys[ante][p].set(toBuffoon(g.rarityPools[p].name) + anteText);
         }
         for (int k = 1; k <= 3; ++k) {
-            packCardKeys[ante][k].set(GameData::CARD_SET_NAMES[k - 1] + PACK_APPEND[k] + A);
-            packSoulKey[ante][k] = RandomType::Soul + ROLL_SET[k] + A;
-            modSoulKey[ante][k] = "soul_smods_" + ROLL_SET[k] + A;
+            t.packCardKeys[ante][k].set(GameData::CARD_SET_NAMES[k - 1] + packSource(k) + anteText);
+            t.packSoulKey[ante][k] = RandomType::Soul + ROLL_SET[k] + anteText;
+            t.modSoulKey[ante][k] = "soul_smods_" + ROLL_SET[k] + anteText;
         }
         for (int m = 0; m < 3; ++m)
-            shopCardKeys[ante][m].set(GameData::CARD_SET_NAMES[m] + ItemSource::Shop + A);
+            t.shopCardKeys[ante][m].set(GameData::CARD_SET_NAMES[m] + ItemSource::Shop + anteText);
 
-        shopRarityNeeded[ante].assign(g.rarityPools.size(), 0);
-        buffoonRarityNeeded[ante].assign(g.rarityPools.size(), 0);
+        plan.shopRarityNeeded[ante].assign(g.rarityPools.size(), 0);
+        plan.buffoonRarityNeeded[ante].assign(g.rarityPools.size(), 0);
     }
 
-    for (int m = 0; m < 3; ++m) cardIds[m] = idList(g.cards[m], assumeEnhanced);
-    for (auto& list : modSouls) list.clear();
+    for (int m = 0; m < 3; ++m) t.cardIds[m] = idList(g.cards[m], assumeEnhanced);
+    for (auto& list : t.modSouls) list.clear();
     for (const auto& soul : g.modSouls) {
-        if (soul.inTarot) modSouls[1].push_back(soul);
-        if (soul.inPlanet) modSouls[2].push_back(soul);
-        if (soul.inSpectral) modSouls[3].push_back(soul);
+        if (soul.inTarot) t.modSouls[1].push_back(soul);
+        if (soul.inPlanet) t.modSouls[2].push_back(soul);
+        if (soul.inSpectral) t.modSouls[3].push_back(soul);
     }
-    rarityDecision = stepDecision(g.raritySteps);
-    editionDecision = stepDecision(g.editionSteps);
-    packDecision = stepDecision(g.packSteps);
+    t.rarityDecision = stepDecision(g.raritySteps);
+    t.editionDecision = stepDecision(g.editionSteps);
+    t.packDecision = stepDecision(g.packSteps);
     const double total = g.shopTotalRate;
-    shopTypeDecision = TopByteTable([&g, total](double r) { return shopCardType(g, r * total); });
+    t.shopTypeDecision = TopByteTable([&g, total](double r) { return shopCardType(g, r * total); });
 
-    for (int ante = 1; ante <= 8; ++ante) shopDrawsAhead[ante] = shopStreamsApart(ante);
+    for (int ante = 1; ante <= 8; ++ante) plan.shopDrawsAhead[ante] = shopStreamsApart(g, t, ante);
     for (int ante = 0; ante <= 8; ++ante) {
-        bossEligible[ante] = 0;
-        bossEligibleList[ante].clear();
+        t.bossEligible[ante] = 0;
+        t.bossEligibleList[ante].clear();
         if (g.bosses.size() > 64) continue;
         for (size_t i = 0; i < g.bosses.size(); ++i) {
             if (ante >= 1 && (g.bosses[i].anteMask & (1u << ante))) {
-                bossEligible[ante] |= uint64_t{1} << i;
-                bossEligibleList[ante].push_back(static_cast<int32_t>(i));
+                t.bossEligible[ante] |= uint64_t{1} << i;
+                t.bossEligibleList[ante].push_back(static_cast<int32_t>(i));
             }
         }
     }
-    soulId = g.idOf("c_soul");
-    blackHoleId = g.idOf("c_black_hole");
+    t.soulId = g.idOf("c_soul");
+    t.blackHoleId = g.idOf("c_black_hole");
 
     // Weights-mode members: filled only in weights mode, emptied otherwise.
-    weightPackPool = WPool();
-    weightLegendaryPool = WPool();
-    weightRarityPools.clear();
-    weightShopTypePools.clear();
-    weightCardPools.clear();
-    weightShopTypeCumulative.clear();
+    t.weightPackPool = WPool();
+    t.weightLegendaryPool = WPool();
+    t.weightRarityPools.clear();
+    t.weightShopTypePools.clear();
+    t.weightCardPools.clear();
+    t.weightShopTypeCumulative.clear();
     for (int ante = 0; ante <= 8; ++ante) {
-        weightPackCardKeys[ante] = {};
-        weightBuffoonKey[ante].clear();
-        weightTagPools[ante] = WPool();
-        weightStartKey[ante].clear();
-        weightShopKey[ante].clear();
-        weightSoulKey[ante].clear();
+        t.weightPackCardKeys[ante] = {};
+        t.weightBuffoonKey[ante].clear();
+        t.weightTagPools[ante] = WPool();
+        t.weightStartKey[ante].clear();
+        t.weightShopKey[ante].clear();
+        t.weightSoulKey[ante].clear();
     }
     if (!g.weights) return;
 
-    static const std::string APPEND[4] = {"", ItemSource::Arcana_Pack, ItemSource::Celestial_Pack,
-                                          ItemSource::Spectral_Pack};
-    // The pack base: the shop stream without its final "sho".
-    const std::string& shopStream = g.streams[1];
-    const std::string base = endsWith(shopStream, ItemSource::Shop)
-                                 ? shopStream.substr(0, shopStream.size() - ItemSource::Shop.size())
-                                 : shopStream;
+    // The packs' streams are named after the shop stream.
+    const std::string base = withoutShop(g.streams[1]);
     for (int ante = 1; ante <= 8; ++ante) {
-        const std::string A = anteToString(ante);
-        for (int k = 1; k <= 3; ++k) weightPackCardKeys[ante][k] = base + APPEND[k] + A;
-        weightBuffoonKey[ante] = base + ItemSource::Buffoon_Pack + A;
-        weightTagPools[ante] = makePool(g.tags[ante], false);
-        weightStartKey[ante] = g.streams[0] + A;
-        weightShopKey[ante] = g.streams[1] + A;
-        weightSoulKey[ante] = g.streams[2] + A;
+        const std::string anteText = anteToString(ante);
+        for (int k = 1; k <= 3; ++k) t.weightPackCardKeys[ante][k] = base + packSource(k) + anteText;
+        t.weightBuffoonKey[ante] = base + ItemSource::Buffoon_Pack + anteText;
+        t.weightTagPools[ante] = makePool(g, assumeEnhanced, g.tags[ante], false);
+        t.weightStartKey[ante] = g.streams[0] + anteText;
+        t.weightShopKey[ante] = g.streams[1] + anteText;
+        t.weightSoulKey[ante] = g.streams[2] + anteText;
     }
-    weightPackPool = makePool(g.packList, false);
-    weightLegendaryPool = makePool(g.legendary, true);
-    for (const auto& pool : g.rarityPools) weightRarityPools.push_back(makePool(pool.items, true));
-    for (const auto& type : g.shopTypes) weightShopTypePools.push_back(makePool(type.items, true));
-    for (int m = 0; m < 3; ++m) weightCardPools.push_back(makePool(g.cards[m], true));
+    t.weightPackPool = makePool(g, assumeEnhanced, g.packList, false);
+    t.weightLegendaryPool = makePool(g, assumeEnhanced, g.legendary, true);
+    for (const auto& pool : g.rarityPools) t.weightRarityPools.push_back(makePool(g, assumeEnhanced, pool.items, true));
+    for (const auto& type : g.shopTypes) t.weightShopTypePools.push_back(makePool(g, assumeEnhanced, type.items, true));
+    for (int m = 0; m < 3; ++m) t.weightCardPools.push_back(makePool(g, assumeEnhanced, g.cards[m], true));
     double sum = 0;
     for (const auto& type : g.shopTypes) {
         sum = sum + type.rate;
-        weightShopTypeCumulative.push_back(sum);
+        t.weightShopTypeCumulative.push_back(sum);
     }
 }

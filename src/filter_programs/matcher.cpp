@@ -22,7 +22,7 @@ bool SeedFacts::holdsSoul(const Condition& c, int a) {
     if (c.id == -1 && c.editionAny) return true;
     const bool range = c.anteFrom != c.anteTo;
     // A single-ante condition skips the Souls that earlier antes' conditions claim.
-    const int base = range ? 0 : program->soulsBefore[a - 1];
+    const int base = range ? 0 : program->plan.soulsBefore[a - 1];
     const bool perAnte = range && data->weights;
     for (int j = c.soulIndex + 1; j <= n; ++j) {
         const int32_t joker = perAnte ? legendInAnte(a, j) : legend(base + j);
@@ -35,27 +35,27 @@ bool SeedFacts::holdsSoul(const Condition& c, int a) {
 bool SeedFacts::holdsAt(const Condition& c, int a) {
     if (a < 1 || a > 8) return false;
     switch (c.kind) {
-        case 0: {  // tag
+        case ConditionKind::Tag: {
             if (data->weights)
                 needStart(a);
             else
                 needTags();
-            if (c.blind == 1) return smallTag[a] == c.id;
-            if (c.blind == 2) return bigTag[a] == c.id;
+            if (c.blind == Blind::Small) return smallTag[a] == c.id;
+            if (c.blind == Blind::Big) return bigTag[a] == c.id;
             return smallTag[a] == c.id || bigTag[a] == c.id;
         }
-        case 1:  // voucher
+        case ConditionKind::Voucher:
             if (data->weights)
                 needStart(a);
             else
                 needVouchers();
             return voucherOf[a] == c.id;
-        case 2: {  // pack
+        case ConditionKind::Pack: {
             const std::vector<int32_t>& list = needPacks(a, c.within);
             const auto end = list.begin() + std::min(list.size(), static_cast<size_t>(std::max(c.within, 0)));
             return std::find(list.begin(), end, c.id) != end;
         }
-        case 3: {  // joker
+        case ConditionKind::Joker: {
             if (c.fromBuffoon) {
                 const int n = c.size * c.packs;
                 return n >= 1 && anyCardWith(needBuffoon(a, n), n, c);
@@ -63,18 +63,18 @@ bool SeedFacts::holdsAt(const Condition& c, int a) {
             const int n = c.within;
             return n >= 1 && anyCardWith(needShop(a, n), n, c);
         }
-        case 4:  // soul
+        case ConditionKind::Soul:
             return holdsSoul(c, a);
-        case 5:  // boss
+        case ConditionKind::Boss:
             if (data->weights)
                 needStart(a);
             else
                 needBosses();
             return bossOf[a] == c.id;
-        case 6: {  // card
-            if (c.source >= 1 && c.source <= 3) {
+        case ConditionKind::Card: {
+            if (c.source >= CardSource::Arcana && c.source <= CardSource::Spectral) {
                 if (c.packs < 1) return false;
-                const auto& list = needCardPacks(a, c.source, c.packs);
+                const auto& list = needCardPacks(a, static_cast<int>(c.source), c.packs);
                 for (int i = 0; i < c.packs; ++i) {
                     const std::vector<int32_t>& pack = list[static_cast<size_t>(i)];
                     if (std::find(pack.begin(), pack.end(), c.id) != pack.end()) return true;
@@ -116,20 +116,12 @@ bool FilterProgram::matches(Seed& seed) const {
 }
 
 StartPrediction FilterProgram::predictStart(std::shared_ptr<const GameData> data, Seed& seed) {
-    FilterProgram program;
-    program.data = data ? std::move(data) : GameData::vanilla();
-    program.soulId = -1;
-    program.blackHoleId = -1;
-    program.resolve();
-    program.tagNeeded[1] = true;
-    program.lastTagAnte = 1;
-    program.lastVoucherAnte = 1;
-    program.lastBossAnte = 1;
+    const std::unique_ptr<FilterProgram> program = planEveryAnte(std::move(data), 1);
 
     Instance instance(seed);
     SeedFacts facts;
-    facts.reset(&program, &instance);
-    if (program.data->weights) {
+    facts.reset(program.get(), &instance);
+    if (program->data->weights) {
         facts.needStart(1);
     } else {
         facts.needTags();

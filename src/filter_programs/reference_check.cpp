@@ -46,7 +46,7 @@ bool FilterProgram::referenceAt(const Condition& condition, int ante, Seed& seed
     const int a = ante;
     // An item outside the built-in catalogue (0) is never drawn; only a soul
     // condition reads 0 as "any legendary".
-    if (c.item == RETRY && c.kind != 4) return false;
+    if (c.item == RETRY && c.kind != ConditionKind::Soul) return false;
 
     Instance run(seed);
     for (Item item : FRESH_RUN_LOCKS) run.locked[item] = true;
@@ -57,28 +57,28 @@ bool FilterProgram::referenceAt(const Condition& condition, int ante, Seed& seed
     auto editionHolds = [&c](Item edition) { return c.editionAny || edition == c.editionItem; };
 
     switch (c.kind) {
-        case 0: {  // tag
+        case ConditionKind::Tag: {
             if (a >= 2)
                 for (Item item : FRESH_RUN_LOCKS)
                     if (isTag(item)) run.locked[item] = false;
             Item small = run.nextTag(a);
             Item big = run.nextTag(a);
-            if (c.blind == 0) return small == c.item || big == c.item;
-            if (c.blind == 1) return small == c.item;
-            if (c.blind == 2) return big == c.item;
+            if (c.blind == Blind::Either) return small == c.item || big == c.item;
+            if (c.blind == Blind::Small) return small == c.item;
+            if (c.blind == Blind::Big) return big == c.item;
             return false;
         }
-        case 1: {  // voucher: earlier antes' vouchers are owned by now
+        case ConditionKind::Voucher: {  // earlier antes' vouchers are owned by now
             for (int b = 1; b < a; ++b) run.activateVoucher(run.nextVoucher(b));
             return run.nextVoucher(a) == c.item;
         }
-        case 2: {  // pack: the fixed first pack belongs to ante 1
+        case ConditionKind::Pack: {  // the fixed first pack belongs to ante 1
             if (a >= 2) run.generatedFirstPack = true;
             for (int k = 0; k < c.within; ++k)
                 if (run.nextPack(a) == c.item) return true;
             return false;
         }
-        case 3: {  // joker
+        case ConditionKind::Joker: {
             if (!c.fromBuffoon) {
                 return replayShop(
                     run, locks, a, c.within, slots,
@@ -99,12 +99,12 @@ bool FilterProgram::referenceAt(const Condition& condition, int ante, Seed& seed
             }
             return false;
         }
-        case 4: {  // soul
+        case ConditionKind::Soul: {
             run.showman = assumeShowman;
             if (c.anteFrom == c.anteTo) {
                 // The Souls that the single-ante conditions of earlier antes claim.
                 for (int b = 1; b < a; ++b)
-                    for (int k = 0; k < soulsInAnte[static_cast<size_t>(b)]; ++k)
+                    for (int k = 0; k < plan.soulsInAnte[static_cast<size_t>(b)]; ++k)
                         locks.lock(run.nextJoker(ItemSource::Soul, b, true).joker);
             }
             const int n = c.packs + c.soulIndex;
@@ -124,23 +124,24 @@ bool FilterProgram::referenceAt(const Condition& condition, int ante, Seed& seed
             }
             return true;
         }
-        case 5: {  // boss: the least-used rule needs every earlier boss
+        case ConditionKind::Boss: {  // the least-used rule needs every earlier boss
             for (int b = 1; b < a; ++b) run.nextBoss(b);
             return run.nextBoss(a) == c.item;
         }
-        case 6: {  // card
-            if (c.source == 0) {
+        case ConditionKind::Card: {
+            if (c.source == CardSource::Shop) {
                 return replayShop(
                     run, locks, a, c.within, slots,
                     [&](const ShopSlot& s) { return s.type != T_Joker && s.item == c.item; },
                     [](const ShopSlot& s) { return s.type != T_Playing_Card; });
             }
-            if (c.source < 1 || c.source > 3 || c.size < 1) return false;
+            if (c.source < CardSource::Arcana || c.source > CardSource::Spectral || c.size < 1) return false;
             for (int p = 0; p < c.packs; ++p) {
                 for (int i = 0; i < c.size; ++i) {
-                    Item card = c.source == 1   ? run.nextTarot(ItemSource::Arcana_Pack, a, true)
-                                : c.source == 2 ? run.nextPlanet(ItemSource::Celestial_Pack, a, true)
-                                                : run.nextSpectral(ItemSource::Spectral_Pack, a, true);
+                    Item card = c.source == CardSource::Arcana ? run.nextTarot(ItemSource::Arcana_Pack, a, true)
+                                : c.source == CardSource::Celestial
+                                    ? run.nextPlanet(ItemSource::Celestial_Pack, a, true)
+                                    : run.nextSpectral(ItemSource::Spectral_Pack, a, true);
                     if (card == c.item) return true;
                     locks.lock(card);
                 }

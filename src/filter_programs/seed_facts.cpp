@@ -77,31 +77,32 @@ void SeedFacts::forgetAnte(int a) {
 void SeedFacts::needTags() {
     if (tagsDone) return;
     tagsDone = true;
-    const FilterProgram& p = *program;
-    const int last = std::min(p.lastTagAnte, 8);
+    const FilterProgram::Plan& plan = program->plan;
+    const FilterProgram::Tables& tables = program->tables;
+    const int last = std::min(plan.lastTagAnte, 8);
     for (int a = 1; a <= last; ++a) {
-        if (!p.tagNeeded[a]) continue;
-        double* node = instance->node_ref(p.tagKeys[a].key);
-        smallTag[a] = pick(*instance, p.tagKeys[a], node, p.tagIds[a], data->pad, &noExclusion);
+        if (!plan.tagNeeded[a]) continue;
+        double* node = instance->node_ref(tables.tagKeys[a].key);
+        smallTag[a] = pick(*instance, tables.tagKeys[a], node, tables.tagIds[a], data->pad, &noExclusion);
         // The big blind continues the same stream and its redraw streams.
-        bigTag[a] = pick(*instance, p.tagKeys[a], node, p.tagIds[a], data->pad, &noExclusion);
+        bigTag[a] = pick(*instance, tables.tagKeys[a], node, tables.tagIds[a], data->pad, &noExclusion);
     }
 }
 
 void SeedFacts::buyVoucher(int32_t id) {
-    const FilterProgram& p = *program;
-    if (id < 0 || static_cast<size_t>(id) >= p.voucherIndex.size()) return;
-    const int32_t q = p.voucherIndex[static_cast<size_t>(id)];
+    const FilterProgram::Tables& tables = program->tables;
+    if (id < 0 || static_cast<size_t>(id) >= tables.voucherIndex.size()) return;
+    const int32_t q = tables.voucherIndex[static_cast<size_t>(id)];
     if (q < 0) return;
     ownedVouchers[static_cast<size_t>(q)] = 1;
     availableVouchers[static_cast<size_t>(q)] = -1;
-    for (int32_t d : p.voucherDependents[static_cast<size_t>(q)]) {
+    for (int32_t d : tables.voucherDependents[static_cast<size_t>(q)]) {
         const GameData::Voucher& voucher = data->vouchers[static_cast<size_t>(d)];
         if (!voucher.unlockable || ownedVouchers[static_cast<size_t>(d)]) continue;
         bool ready = true;
         for (int32_t r : voucher.required) {
-            int32_t j = r >= 0 && static_cast<size_t>(r) < p.voucherIndex.size()
-                            ? p.voucherIndex[static_cast<size_t>(r)]
+            int32_t j = r >= 0 && static_cast<size_t>(r) < tables.voucherIndex.size()
+                            ? tables.voucherIndex[static_cast<size_t>(r)]
                             : -1;
             if (j < 0 || !ownedVouchers[static_cast<size_t>(j)]) {
                 ready = false;
@@ -115,17 +116,18 @@ void SeedFacts::buyVoucher(int32_t id) {
 void SeedFacts::needVouchers() {
     if (vouchersDone) return;
     vouchersDone = true;
-    const FilterProgram& p = *program;
+    const FilterProgram::Plan& plan = program->plan;
+    const FilterProgram::Tables& tables = program->tables;
     const size_t count = data->vouchers.size();
     availableVouchers.resize(count);
     for (size_t i = 0; i < count; ++i)
         availableVouchers[i] = data->vouchers[i].unlockedAtStart ? data->vouchers[i].id : -1;
     ownedVouchers.assign(count, 0);
     // Every ante up to the last needed one is drawn: each depends on those before.
-    const int last = std::min(p.lastVoucherAnte, 8);
+    const int last = std::min(plan.lastVoucherAnte, 8);
     for (int a = 1; a <= last; ++a) {
-        double* node = instance->node_ref(p.voucherKeys[a].key);
-        int32_t v = pick(*instance, p.voucherKeys[a], node, availableVouchers, data->pad, &noExclusion);
+        double* node = instance->node_ref(tables.voucherKeys[a].key);
+        int32_t v = pick(*instance, tables.voucherKeys[a], node, availableVouchers, data->pad, &noExclusion);
         voucherOf[a] = v;
         if (v != -1) buyVoucher(v);
     }
@@ -134,23 +136,24 @@ void SeedFacts::needVouchers() {
 void SeedFacts::needBosses() {
     if (bossesDone) return;
     bossesDone = true;
-    const FilterProgram& p = *program;
+    const FilterProgram::Plan& plan = program->plan;
+    const FilterProgram::Tables& tables = program->tables;
     const auto& bosses = data->bosses;
     uint64_t bossesUsed = 0;  // bit i: boss i drawn before (lists of up to 64 bosses)
     bool countingUses = false;  // bossUses is filled once a draw needs the counts
     // One stream for every ante, without an ante in its key.
     double* node = instance->node_ref(RandomType::Boss);
-    const int last = std::min(p.lastBossAnte, 8);
+    const int last = std::min(plan.lastBossAnte, 8);
     for (int a = 1; a <= last; ++a) {
         bossOf[a] = -1;
         if (bosses.empty()) continue;
         // While some boss allowed in the ante is unused, the candidates are
         // exactly those: no pass over the whole list.
-        const uint64_t fresh = p.bossEligible[a] & ~bossesUsed;
+        const uint64_t fresh = tables.bossEligible[a] & ~bossesUsed;
         if (fresh != 0) {
             const int n = bitCount(fresh);
-            const size_t c =
-                nthFreshBoss(p.bossEligibleList[a], p.bossEligible[a], bossesUsed, drawIndex(*instance, node, n));
+            const size_t c = nthFreshBoss(tables.bossEligibleList[a], tables.bossEligible[a], bossesUsed,
+                                          drawIndex(*instance, node, n));
             if (countingUses) ++bossUses[c];
             bossesUsed |= uint64_t{1} << c;
             bossOf[a] = bosses[c].id;

@@ -23,17 +23,19 @@ public:
         int32_t edition;
     };
 
+    // Shop cards drawn at once by drawShopCardsAhead.
+    static constexpr int SHOP_AHEAD = 16;
+
     // Draw chains of shop cards stepped ahead (see drawShopCardsAhead): k
     // cards from the streams' states typeBase, rarityBase and editionBase.
     struct ShopChains {
-        static constexpr int CARDS = 16;
         int32_t k = 0;  // 0: none
         bool editions = false;
         double typeBase = 0, rarityBase = 0, editionBase = 0;
-        double typeState[CARDS];
-        double typeSeed[CARDS];
-        double rarityState[CARDS * GameData::MAX_RARITY_POLLS];
-        double editionState[CARDS];
+        double typeState[SHOP_AHEAD];
+        double typeSeed[SHOP_AHEAD];
+        double rarityState[SHOP_AHEAD * GameData::MAX_RARITY_POLLS];
+        double editionState[SHOP_AHEAD];
     };
 
     struct ShopState {
@@ -147,8 +149,6 @@ private:
     void startBlinds(int ante);
     void startVouchers(int ante);
     void buyVoucher(int32_t id);
-    // Shop cards drawn at once by drawShopCardsAhead.
-    static constexpr int SHOP_AHEAD = ShopChains::CARDS;
     ShopState& startShop(int ante);
     Card nextShopCard(int ante);
     void stepShopChains(ShopState& state, int ante, int k, ShopState* next);

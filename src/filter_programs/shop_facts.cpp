@@ -33,7 +33,7 @@ void remember(SeedFacts::ShopState& state, int32_t id) {
 int32_t SeedFacts::drawRarityPool(double* node) {
     int32_t pool = -1;
     for (int32_t i = 0; i < data->rarityPolls; ++i) 
-        pool = stepDraw(*instance, node, data->raritySteps, program->rarityDecision);
+        pool = stepDraw(*instance, node, data->raritySteps, program->tables.rarityDecision);
     if (pool < 0 || static_cast<size_t>(pool) >= data->rarityPools.size()) return -1;
     return pool;
 }
@@ -48,7 +48,8 @@ void SeedFacts::beginShopCard(ShopState& state) {
 }
 
 SeedFacts::ShopState& SeedFacts::startShop(int ante) {
-    const FilterProgram& p = *program;
+    const FilterProgram::Plan& plan = program->plan;
+    const FilterProgram::Tables& tables = program->tables;
     ShopState& state = shop[ante];
     touch(ante);
     if (!state.started) {
@@ -56,20 +57,20 @@ SeedFacts::ShopState& SeedFacts::startShop(int ante) {
         state.position = 0;
         state.windowCount = 0;
         state.ahead.k = 0;
-        state.typeNode = instance->node_ref(p.cardTypeKey[ante]);
-        state.rarityNode = instance->node_ref(p.shopRarityKey[ante]);
-        state.editionNode = p.shopEditionNeeded[ante] ? instance->node_ref(p.shopEditionKey[ante]) : nullptr;
+        state.typeNode = instance->node_ref(tables.cardTypeKey[ante]);
+        state.rarityNode = instance->node_ref(tables.shopRarityKey[ante]);
+        state.editionNode = plan.shopEditionNeeded[ante] ? instance->node_ref(tables.shopEditionKey[ante]) : nullptr;
         state.poolNodes.assign(data->rarityPools.size(), nullptr);
         for (double*& node : state.cardNodes) node = nullptr;
-        state.weightNode = data->weights ? instance->node_ref(p.weightShopKey[ante]) : nullptr;
+        state.weightNode = data->weights ? instance->node_ref(tables.weightShopKey[ante]) : nullptr;
     }
     return state;
 }
 
 std::vector<SeedFacts::Card>& SeedFacts::needShop(int ante, int n) {
-    const FilterProgram& p = *program;
+    const FilterProgram::Plan& plan = program->plan;
     ShopState& state = startShop(ante);
-    if (!data->weights && p.shopDrawsAhead[ante]) {
+    if (!data->weights && plan.shopDrawsAhead[ante]) {
         while (static_cast<int>(state.cards.size()) < n)
             drawShopCardsAhead(ante, std::min(n - static_cast<int>(state.cards.size()), SHOP_AHEAD));
         return state.cards;
@@ -92,7 +93,7 @@ void SeedFacts::stepShopChains(ShopState& state, int ante, int k, ShopState* nex
         ShopChains& c = *chains[s];
         c.k = k;
         // An empty edition table draws nothing (stepDraw's rule).
-        c.editions = program->shopEditionNeeded[ante + s] && !data->editionSteps.ids.empty();
+        c.editions = program->plan.shopEditionNeeded[ante + s] && !data->editionSteps.ids.empty();
         c.typeBase = *states[s]->typeNode;
         c.rarityBase = *states[s]->rarityNode;
         c.editionBase = c.editions ? *states[s]->editionNode : 0.0;
@@ -133,11 +134,12 @@ void SeedFacts::stepShopChains(ShopState& state, int ante, int k, ShopState* nex
 // that ante's streams still hold the states they started from, so a draw in
 // between (on a stream the two antes share) only costs the steps again.
 void SeedFacts::drawShopCardsAhead(int ante, int k) {
-    const FilterProgram& p = *program;
+    const FilterProgram::Plan& plan = program->plan;
+    const FilterProgram::Tables& tables = program->tables;
     ShopState& state = shop[ante];
     const double hashed = instance->hashedSeed;
     const int polls = data->rarityPolls;
-    const bool editions = p.shopEditionNeeded[ante] && !data->editionSteps.ids.empty();
+    const bool editions = plan.shopEditionNeeded[ante] && !data->editionSteps.ids.empty();
     const bool jokers = !data->raritySteps.ids.empty();
 
     ShopChains& c = state.ahead;
@@ -145,7 +147,7 @@ void SeedFacts::drawShopCardsAhead(int ante, int k) {
                        c.rarityBase == *state.rarityNode && (!editions || c.editionBase == *state.editionNode);
     if (!ready) {
         ShopState* next = nullptr;
-        if (p.shopAheadNext[ante] && ante < 8 && p.shopDrawsAhead[ante + 1] && state.cards.empty()) {
+        if (plan.shopAheadNext[ante] && ante < 8 && plan.shopDrawsAhead[ante + 1] && state.cards.empty()) {
             ShopState& following = startShop(ante + 1);
             if (following.cards.empty()) next = &following;
         }
@@ -168,7 +170,7 @@ void SeedFacts::drawShopCardsAhead(int ante, int k) {
     int drawnJokers = 0;
     int top[SHOP_AHEAD];
     firstDrawTop8Many(typeSeed, top, k);
-    for (int i = 0; i < k; ++i) type[i] = decideFromTop8(top[i], typeSeed[i], p.shopTypeDecision, typeOf);
+    for (int i = 0; i < k; ++i) type[i] = decideFromTop8(top[i], typeSeed[i], tables.shopTypeDecision, typeOf);
     for (int i = 0; i < k; ++i) {
         isJoker[i] = (type[i] == 0) & jokers;
         drawnJokers += isJoker[i];
@@ -178,24 +180,24 @@ void SeedFacts::drawShopCardsAhead(int ante, int k) {
     int32_t edition[SHOP_AHEAD + 1];
     pool[drawnJokers] = -1;
     edition[drawnJokers] = -1;
-    const auto& needed = p.shopRarityNeeded[ante];
+    const auto& needed = plan.shopRarityNeeded[ante];
     double rarityDraw[SHOP_AHEAD];
     // The last rarity poll counts.
     for (int j = 0; j < drawnJokers; ++j) rarityDraw[j] = (rarityState[j * polls + polls - 1] + hashed) * 0.5;
     firstDrawTop8Many(rarityDraw, top, drawnJokers);
     for (int j = 0; j < drawnJokers; ++j) {
         int32_t id = data->raritySteps.ids[static_cast<size_t>(
-            decideFromTop8(top[j], rarityDraw[j], p.rarityDecision, rarityOf))];
+            decideFromTop8(top[j], rarityDraw[j], tables.rarityDecision, rarityOf))];
         if (id < 0 || static_cast<size_t>(id) >= needed.size()) id = -1;
         pool[j] = id;
         edition[j] = -1;
         if (editions) {
             const double editionDraw = (editionState[j] + hashed) * 0.5;
             edition[j] = data->editionSteps.ids[static_cast<size_t>(
-                decideFirstDraw(editionDraw, p.editionDecision, editionOf))];
+                decideFirstDraw(editionDraw, tables.editionDecision, editionOf))];
         }
     }
-    const auto& cardNeeded = p.shopCardNeeded[ante];
+    const auto& cardNeeded = plan.shopCardNeeded[ante];
     // By card type: whether its card is picked (Tarot, Planet, Spectral).
     const bool pickOfType[6] = {false, cardNeeded[0], cardNeeded[1], false, cardNeeded[2], false};
     int joker = 0;
@@ -221,43 +223,44 @@ void SeedFacts::drawShopCardsAhead(int ante, int k) {
 }
 
 SeedFacts::Card SeedFacts::nextShopCard(int ante) {
-    const FilterProgram& p = *program;
+    const FilterProgram::Plan& plan = program->plan;
+    const FilterProgram::Tables& tables = program->tables;
     ShopState& state = shop[ante];
     beginShopCard(state);
 
     const double total = data->shopTotalRate;
     const double v = stepNode(*state.typeNode, instance->hashedSeed);
     const int type =
-        decideFirstDraw(v, p.shopTypeDecision, [this, total](double r) { return shopCardType(*data, r * total); });
+        decideFirstDraw(v, tables.shopTypeDecision, [this, total](double r) { return shopCardType(*data, r * total); });
     if (type == 3 || type == 5) return {-1, -1};
 
     if (type == 0) {
         if (data->raritySteps.ids.empty()) return {-1, -1};
         const int32_t pool = drawRarityPool(state.rarityNode);
-        const int32_t edition = p.shopEditionNeeded[ante]
-                                    ? stepDraw(*instance, state.editionNode, data->editionSteps, p.editionDecision)
+        const int32_t edition = plan.shopEditionNeeded[ante]
+                                    ? stepDraw(*instance, state.editionNode, data->editionSteps, tables.editionDecision)
                                     : -1;
-        const auto& needed = p.shopRarityNeeded[ante];
+        const auto& needed = plan.shopRarityNeeded[ante];
         if (pool < 0 || static_cast<size_t>(pool) >= needed.size() || !needed[static_cast<size_t>(pool)])
             return {-1, edition};
         return {pickShopJoker(ante, pool), edition};
     }
 
     const int kind = type == 1 ? 0 : type == 2 ? 1 : 2;
-    if (!p.shopCardNeeded[ante][kind]) return {-1, -1};
+    if (!plan.shopCardNeeded[ante][kind]) return {-1, -1};
     return {pickShopCard(ante, kind), -1};
 }
 
 // The joker of a rarity pool for the current shop card: never one the shop
 // holds already unless Showman; the shop then holds it.
 int32_t SeedFacts::pickShopJoker(int ante, int32_t pool) {
-    const FilterProgram& p = *program;
+    const FilterProgram::Tables& tables = program->tables;
     ShopState& state = shop[ante];
-    const bool showman = p.assumeShowman;
+    const bool showman = program->assumeShowman;
     double*& node = state.poolNodes[static_cast<size_t>(pool)];
-    const auto& keys = p.shopPoolKeys[ante][static_cast<size_t>(pool)];
+    const auto& keys = tables.shopPoolKeys[ante][static_cast<size_t>(pool)];
     if (!node) node = instance->node_ref(keys.key);
-    const int32_t id = pick(*instance, keys, node, p.rarityIds[static_cast<size_t>(pool)], data->pad,
+    const int32_t id = pick(*instance, keys, node, tables.rarityIds[static_cast<size_t>(pool)], data->pad,
                             [&state, showman](int32_t x) { return !showman && inWindow(state, x); });
     remember(state, id);
     return id;
@@ -266,25 +269,26 @@ int32_t SeedFacts::pickShopJoker(int ante, int32_t pool) {
 // The same for a Tarot, Planet or Spectral card (kind 0 to 2). No Soul or
 // Black Hole check: shop cards never are either.
 int32_t SeedFacts::pickShopCard(int ante, int kind) {
-    const FilterProgram& p = *program;
+    const FilterProgram::Tables& tables = program->tables;
     ShopState& state = shop[ante];
-    const bool showman = p.assumeShowman;
+    const bool showman = program->assumeShowman;
     double*& node = state.cardNodes[kind];
-    const auto& keys = p.shopCardKeys[ante][kind];
+    const auto& keys = tables.shopCardKeys[ante][kind];
     if (!node) node = instance->node_ref(keys.key);
-    const int32_t id = pick(*instance, keys, node, p.cardIds[kind], data->pad,
+    const int32_t id = pick(*instance, keys, node, tables.cardIds[kind], data->pad,
                             [&state, showman](int32_t x) { return !showman && inWindow(state, x); });
     remember(state, id);
     return id;
 }
 
 SeedFacts::Card SeedFacts::nextWeightedShopCard(int ante) {
-    const FilterProgram& p = *program;
+    const FilterProgram::Plan& plan = program->plan;
+    const FilterProgram::Tables& tables = program->tables;
     ShopState& state = shop[ante];
     beginShopCard(state);
-    if (data->shopTypes.empty() || p.weightShopTypeCumulative.empty()) return {-1, -1};
+    if (data->shopTypes.empty() || tables.weightShopTypeCumulative.empty()) return {-1, -1};
 
-    const auto& cumulative = p.weightShopTypeCumulative;
+    const auto& cumulative = tables.weightShopTypeCumulative;
     const double total = cumulative.back();
     const double v = stepNode(*state.typeNode, instance->hashedSeed);
     const int32_t type =
@@ -295,25 +299,25 @@ SeedFacts::Card SeedFacts::nextWeightedShopCard(int ante) {
     if (data->shopTypes[static_cast<size_t>(type)].isJoker) {
         if (data->raritySteps.ids.empty()) return {-1, -1};
         const int32_t rarity = drawRarityPool(state.rarityNode);
-        edition = p.shopEditionNeeded[ante]
-                      ? stepDraw(*instance, state.editionNode, data->editionSteps, p.editionDecision)
+        edition = plan.shopEditionNeeded[ante]
+                      ? stepDraw(*instance, state.editionNode, data->editionSteps, tables.editionDecision)
                       : -1;
-        if (rarity >= 0 && static_cast<size_t>(rarity) < p.weightRarityPools.size())
-            pool = &p.weightRarityPools[static_cast<size_t>(rarity)];
-    } else if (static_cast<size_t>(type) < p.weightShopTypePools.size()) {
-        pool = &p.weightShopTypePools[static_cast<size_t>(type)];
+        if (rarity >= 0 && static_cast<size_t>(rarity) < tables.weightRarityPools.size())
+            pool = &tables.weightRarityPools[static_cast<size_t>(rarity)];
+    } else if (static_cast<size_t>(type) < tables.weightShopTypePools.size()) {
+        pool = &tables.weightShopTypePools[static_cast<size_t>(type)];
     }
     if (!pool || pool->ids.empty()) return {-1, edition};
 
     const int32_t id = drawWeighted(*instance, state.weightNode, *pool, *data, state.window,
-                                    p.assumeShowman ? 0 : state.windowCount);
+                                    program->assumeShowman ? 0 : state.windowCount);
     if (id == -1) return {-1, edition};
     remember(state, id);
     return {id, edition};
 }
 
 std::vector<int32_t>& SeedFacts::needPacks(int ante, int n) {
-    const FilterProgram& p = *program;
+    const FilterProgram::Tables& tables = program->tables;
     std::vector<int32_t>& list = packs[ante];
     touch(ante);
     // The run's first pack is fixed and takes no draw.
@@ -321,72 +325,74 @@ std::vector<int32_t>& SeedFacts::needPacks(int ante, int n) {
     if (data->weights) {
         // The packs follow the ante's start on the same stream.
         needStart(ante);
-        const FilterProgram::WPool& pool = p.weightPackPool;
+        const FilterProgram::WPool& pool = tables.weightPackPool;
         while (static_cast<int>(list.size()) < n)
             list.push_back(drawWeighted(*instance, startNode[ante], pool.ids.data(), pool.cumulative.data(),
                                         static_cast<int32_t>(pool.ids.size())));
         return list;
     }
-    if (static_cast<int>(list.size()) < n && !packNode[ante]) packNode[ante] = instance->node_ref(p.packKey[ante]);
+    if (static_cast<int>(list.size()) < n && !packNode[ante]) packNode[ante] = instance->node_ref(tables.packKey[ante]);
     while (static_cast<int>(list.size()) < n)
         list.push_back(data->packSteps.ids.empty()
                            ? -1
-                           : stepDraw(*instance, packNode[ante], data->packSteps, p.packDecision));
+                           : stepDraw(*instance, packNode[ante], data->packSteps, tables.packDecision));
     return list;
 }
 
 std::vector<SeedFacts::Card>& SeedFacts::needBuffoon(int ante, int n) {
-    const FilterProgram& p = *program;
+    const FilterProgram::Plan& plan = program->plan;
+    const FilterProgram::Tables& tables = program->tables;
     BuffoonState& state = buffoon[ante];
     touch(ante);
     if (!state.started) {
         state.started = true;
-        state.rarityNode = instance->node_ref(p.buffoonRarityKey[ante]);
+        state.rarityNode = instance->node_ref(tables.buffoonRarityKey[ante]);
         state.editionNode =
-            p.buffoonEditionNeeded[ante] ? instance->node_ref(p.buffoonEditionKey[ante]) : nullptr;
+            plan.buffoonEditionNeeded[ante] ? instance->node_ref(tables.buffoonEditionKey[ante]) : nullptr;
         state.poolNodes.assign(data->rarityPools.size(), nullptr);
-        state.weightNode = data->weights ? instance->node_ref(p.weightBuffoonKey[ante]) : nullptr;
+        state.weightNode = data->weights ? instance->node_ref(tables.weightBuffoonKey[ante]) : nullptr;
     }
     while (static_cast<int>(state.cards.size()) < n) state.cards.push_back(nextBuffoonCard(ante));
     return state.cards;
 }
 
 SeedFacts::Card SeedFacts::nextBuffoonCard(int ante) {
-    const FilterProgram& p = *program;
+    const FilterProgram::Plan& plan = program->plan;
+    const FilterProgram::Tables& tables = program->tables;
     BuffoonState& state = buffoon[ante];
     if (data->raritySteps.ids.empty()) return {-1, -1};
     // Without Buffoon packs in the ante's plan there is no pack to draw from.
-    const int32_t size = p.buffoonPackSize[ante];
+    const int32_t size = plan.buffoonPackSize[ante];
     if (size < 1) return {-1, -1};
 
     const size_t k = state.cards.size();
     const size_t packStart = k - k % static_cast<size_t>(size);
     const int32_t pool = drawRarityPool(state.rarityNode);
     const int32_t edition =
-        p.buffoonEditionNeeded[ante]
-            ? stepDraw(*instance, state.editionNode, data->editionSteps, p.editionDecision)
+        plan.buffoonEditionNeeded[ante]
+            ? stepDraw(*instance, state.editionNode, data->editionSteps, tables.editionDecision)
             : -1;
-    const bool showman = p.assumeShowman;
+    const bool showman = program->assumeShowman;
 
     if (data->weights) {
         int32_t excluded[8];
         int32_t count = 0;
         for (size_t i = packStart; i < k && !showman && count < 8; ++i)
             if (state.cards[i].id != -1) excluded[count++] = state.cards[i].id;
-        if (pool < 0 || static_cast<size_t>(pool) >= p.weightRarityPools.size()) return {-1, edition};
-        const int32_t id = drawWeighted(*instance, state.weightNode, p.weightRarityPools[static_cast<size_t>(pool)],
-                                        *data, excluded, count);
+        if (pool < 0 || static_cast<size_t>(pool) >= tables.weightRarityPools.size()) return {-1, edition};
+        const FilterProgram::WPool& rarityPool = tables.weightRarityPools[static_cast<size_t>(pool)];
+        const int32_t id = drawWeighted(*instance, state.weightNode, rarityPool, *data, excluded, count);
         return {id, edition};
     }
 
-    const auto& needed = p.buffoonRarityNeeded[ante];
+    const auto& needed = plan.buffoonRarityNeeded[ante];
     if (pool < 0 || static_cast<size_t>(pool) >= needed.size() || !needed[static_cast<size_t>(pool)])
         return {-1, edition};
     double*& node = state.poolNodes[static_cast<size_t>(pool)];
-    const auto& keys = p.buffoonPoolKeys[ante][static_cast<size_t>(pool)];
+    const auto& keys = tables.buffoonPoolKeys[ante][static_cast<size_t>(pool)];
     if (!node) node = instance->node_ref(keys.key);
     const auto& cards = state.cards;
-    const int32_t id = pick(*instance, keys, node, p.rarityIds[static_cast<size_t>(pool)], data->pad,
+    const int32_t id = pick(*instance, keys, node, tables.rarityIds[static_cast<size_t>(pool)], data->pad,
                             [&cards, packStart, k, showman](int32_t x) {
                                 if (showman) return false;
                                 for (size_t i = packStart; i < k; ++i)

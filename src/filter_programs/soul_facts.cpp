@@ -18,16 +18,17 @@ bool holds(const std::vector<int32_t>& list, int32_t id) {
 }  // namespace
 
 int32_t SeedFacts::needSouls(int ante, int n) {
-    const FilterProgram& p = *program;
-    if (p.soulPackKind[ante] == 2) return needSpectralSouls(ante, n);
+    const FilterProgram::Plan& plan = program->plan;
+    const FilterProgram::Tables& tables = program->tables;
+    if (plan.soulPackKind[ante] == SoulPackKind::Spectral) return needSpectralSouls(ante, n);
     touch(ante);
     while (soulCount[ante] < n && !soulsExhausted[ante]) {
         if (!data->soul) {
             soulsExhausted[ante] = true;
             break;
         }
-        if (!soulNode[ante]) soulNode[ante] = instance->node_ref(p.soulTarotKey[ante]);
-        const int32_t size = p.soulPackSize[ante];
+        if (!soulNode[ante]) soulNode[ante] = instance->node_ref(tables.soulTarotKey[ante]);
+        const int32_t size = plan.soulPackSize[ante];
         if (size <= 0) {
             soulsExhausted[ante] = true;
             break;
@@ -35,7 +36,7 @@ int32_t SeedFacts::needSouls(int ante, int n) {
         bool soul = false;
         for (int32_t card = 0; card < size; ++card) {
             // Without Showman The Soul cannot come twice: the pack stops drawing.
-            if (soul && !p.assumeShowman) break;
+            if (soul && !program->assumeShowman) break;
             if (soulDraw(*instance, *soulNode[ante])) soul = true;
         }
         if (soul)
@@ -47,16 +48,17 @@ int32_t SeedFacts::needSouls(int ante, int n) {
 }
 
 int32_t SeedFacts::needSpectralSouls(int ante, int n) {
-    const FilterProgram& p = *program;
-    const bool showman = p.assumeShowman;
+    const FilterProgram::Plan& plan = program->plan;
+    const FilterProgram::Tables& tables = program->tables;
+    const bool showman = program->assumeShowman;
     touch(ante);
     while (soulCount[ante] < n && !soulsExhausted[ante]) {
         if (!data->soul) {
             soulsExhausted[ante] = true;
             break;
         }
-        if (!soulNode[ante]) soulNode[ante] = instance->node_ref(p.soulSpectralKey[ante]);
-        const int32_t size = p.soulPackSize[ante];
+        if (!soulNode[ante]) soulNode[ante] = instance->node_ref(tables.soulSpectralKey[ante]);
+        const int32_t size = plan.soulPackSize[ante];
         if (size <= 0) {
             soulsExhausted[ante] = true;
             break;
@@ -84,29 +86,30 @@ int32_t SeedFacts::needSpectralSouls(int ante, int n) {
 
 int32_t SeedFacts::legend(int i) {
     if (i < 1) return -1;
-    const FilterProgram& p = *program;
-    const bool showman = p.assumeShowman;
+    const FilterProgram::Plan& plan = program->plan;
+    const FilterProgram::Tables& tables = program->tables;
+    const bool showman = program->assumeShowman;
     while (static_cast<int>(legends.size()) < i) {
         if (data->weights) {
             // The j-th Soul of the run falls to the ante whose claimed Souls cover it.
             const int32_t j = static_cast<int32_t>(legends.size());
             int ante = 8;
             for (int r = 1; r <= 7; ++r) {
-                if (j < p.soulsBefore[r]) {
+                if (j < plan.soulsBefore[r]) {
                     ante = r;
                     break;
                 }
             }
             touch(ante);
-            if (!legendNode[ante]) legendNode[ante] = instance->node_ref(p.weightSoulKey[ante]);
+            if (!legendNode[ante]) legendNode[ante] = instance->node_ref(tables.weightSoulKey[ante]);
             const int32_t count = showman ? 0 : static_cast<int32_t>(legends.size());
             legends.push_back(
-                drawWeighted(*instance, legendNode[ante], p.weightLegendaryPool, *data, legends.data(), count));
+                drawWeighted(*instance, legendNode[ante], tables.weightLegendaryPool, *data, legends.data(), count));
         } else {
             // One run-wide stream without ante.
-            double* node = instance->node_ref(p.legendaryKeys.key);
+            double* node = instance->node_ref(tables.legendaryKeys.key);
             const auto& drawn = legends;
-            legends.push_back(pick(*instance, p.legendaryKeys, node, p.legendaryIds, data->pad,
+            legends.push_back(pick(*instance, tables.legendaryKeys, node, tables.legendaryIds, data->pad,
                                    [&drawn, showman](int32_t x) { return !showman && holds(drawn, x); }));
         }
     }
@@ -115,27 +118,27 @@ int32_t SeedFacts::legend(int i) {
 
 int32_t SeedFacts::legendInAnte(int ante, int i) {
     if (i < 1) return -1;
-    const FilterProgram& p = *program;
+    const FilterProgram::Tables& tables = program->tables;
     std::vector<int32_t>& list = anteLegends[ante];
     touch(ante);
     // Each ante's own sequence starts afresh at its stream's start.
-    if (list.empty()) anteLegendState[ante] = streamStart(*instance, p.weightSoulKey[ante]);
+    if (list.empty()) anteLegendState[ante] = streamStart(*instance, tables.weightSoulKey[ante]);
     while (static_cast<int>(list.size()) < i) {
-        const int32_t count = p.assumeShowman ? 0 : static_cast<int32_t>(list.size());
+        const int32_t count = program->assumeShowman ? 0 : static_cast<int32_t>(list.size());
         list.push_back(
-            drawWeighted(*instance, &anteLegendState[ante], p.weightLegendaryPool, *data, list.data(), count));
+            drawWeighted(*instance, &anteLegendState[ante], tables.weightLegendaryPool, *data, list.data(), count));
     }
     return list[static_cast<size_t>(i - 1)];
 }
 
 int32_t SeedFacts::soulEdition(int ante, int i) {
     if (i < 1) return -1;
-    const FilterProgram& p = *program;
+    const FilterProgram::Tables& tables = program->tables;
     touch(ante);
-    if (!soulEditionNode[ante]) soulEditionNode[ante] = instance->node_ref(p.soulEditionKey[ante]);
+    if (!soulEditionNode[ante]) soulEditionNode[ante] = instance->node_ref(tables.soulEditionKey[ante]);
     std::vector<int32_t>& list = soulEditions[ante];
     while (static_cast<int>(list.size()) < i)
-        list.push_back(stepDraw(*instance, soulEditionNode[ante], data->editionSteps, p.editionDecision));
+        list.push_back(stepDraw(*instance, soulEditionNode[ante], data->editionSteps, tables.editionDecision));
     return list[static_cast<size_t>(i - 1)];
 }
 
@@ -144,11 +147,11 @@ int32_t SeedFacts::soulEdition(int ante, int i) {
 // every card; the card stream only when nothing special took the card.
 int32_t SeedFacts::drawPackCard(int ante, int kind, CardPackState& state, const std::vector<int32_t>& pack,
                                 bool& soulCame, bool& blackHoleCame) {
-    const FilterProgram& p = *program;
-    const bool showman = p.assumeShowman;
+    const FilterProgram::Tables& tables = program->tables;
+    const bool showman = program->assumeShowman;
     if (data->soul) {
         // Mod souls: the candidates and their thresholds, falling from 1.
-        const auto& mods = p.modSouls[kind];
+        const auto& mods = tables.modSouls[kind];
         int32_t candidate[MAX_MOD_SOUL_CANDIDATES];
         int count = 0;
         for (size_t m = 0; m < mods.size() && count < MAX_MOD_SOUL_CANDIDATES; ++m)
@@ -187,38 +190,39 @@ int32_t SeedFacts::drawPackCard(int ante, int kind, CardPackState& state, const 
         if ((kind == 2 || kind == 3) && data->blackHole && (showman || !blackHoleCame)) {
             if (soulDraw(*instance, state.soulState)) {
                 blackHoleCame = true;
-                return p.blackHoleId;
+                return tables.blackHoleId;
             }
         }
         if (soul) {
             soulCame = true;
-            return p.soulId;
+            return tables.soulId;
         }
         if (modSoul != -1) return modSoul;
     }
 
     const int32_t count = showman ? 0 : static_cast<int32_t>(pack.size());
     if (data->weights) {
-        if (static_cast<size_t>(kind - 1) >= p.weightCardPools.size()) return -1;
-        return drawWeighted(*instance, state.cardNode, p.weightCardPools[static_cast<size_t>(kind - 1)], *data,
+        if (static_cast<size_t>(kind - 1) >= tables.weightCardPools.size()) return -1;
+        return drawWeighted(*instance, state.cardNode, tables.weightCardPools[static_cast<size_t>(kind - 1)], *data,
                             pack.data(), count);
     }
-    return pick(*instance, p.packCardKeys[ante][kind], state.cardNode, p.cardIds[static_cast<size_t>(kind - 1)],
-                data->pad, [&pack, showman](int32_t x) { return !showman && holds(pack, x); });
+    return pick(*instance, tables.packCardKeys[ante][kind], state.cardNode,
+                tables.cardIds[static_cast<size_t>(kind - 1)], data->pad, [&pack, showman](int32_t x) { return !showman && holds(pack, x); });
 }
 
 std::vector<std::vector<int32_t>>& SeedFacts::needCardPacks(int ante, int kind, int n) {
-    const FilterProgram& p = *program;
+    const FilterProgram::Plan& plan = program->plan;
+    const FilterProgram::Tables& tables = program->tables;
     CardPackState& state = cardPacks[ante][kind];
     touch(ante);
     if (!state.started) {
         state.started = true;
-        state.soulState = streamStart(*instance, p.packSoulKey[ante][kind]);
-        state.modSoulState = streamStart(*instance, p.modSoulKey[ante][kind]);
-        state.cardNode = instance->node_ref(data->weights ? p.weightPackCardKeys[ante][kind]
-                                                          : p.packCardKeys[ante][kind].key);
+        state.soulState = streamStart(*instance, tables.packSoulKey[ante][kind]);
+        state.modSoulState = streamStart(*instance, tables.modSoulKey[ante][kind]);
+        state.cardNode = instance->node_ref(data->weights ? tables.weightPackCardKeys[ante][kind]
+                                                          : tables.packCardKeys[ante][kind].key);
     }
-    const int32_t size = p.cardPackSize[ante][kind];
+    const int32_t size = plan.cardPackSize[ante][kind];
     while (static_cast<int>(state.packs.size()) < n) {
         // A spare list brings its storage along.
         if (sparePacks_.empty()) {

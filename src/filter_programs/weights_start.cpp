@@ -5,14 +5,14 @@
 #include "filter_programs/seed_facts.h"
 
 void SeedFacts::needStart(int ante) {
-    const FilterProgram& p = *program;
+    const FilterProgram::Tables& tables = program->tables;
     const int end = std::min(ante, 8);
     // Antes strictly in order: the voucher and boss draws depend on earlier antes.
     for (int a = antesStarted + 1; a <= end; ++a) {
         antesStarted = a;
         touch(a);
-        startNode[a] = instance->node_ref(p.weightStartKey[a]);
-        const FilterProgram::WPool& tags = p.weightTagPools[a];
+        startNode[a] = instance->node_ref(tables.weightStartKey[a]);
+        const FilterProgram::WPool& tags = tables.weightTagPools[a];
         const int32_t tagCount = static_cast<int32_t>(tags.ids.size());
         if (a == 1) {
             const size_t count = data->vouchers.size();

@@ -31,7 +31,7 @@ struct ResampleTable {
 
 const std::string& resampleKey(Prefilter::Kind kind, int j) {
     static const ResampleTable table;
-    return table.key[kind][j];
+    return table.key[static_cast<size_t>(kind)][j];
 }
 
 bool available(const GameData::Entry& entry, bool assumeEnhanced) {
@@ -95,9 +95,9 @@ Prefilter::Prefilter(const FilterConfig& config) {
     if (program) {
         for (const Condition& c : program->conditions) {
             if (c.anteFrom != 1 || c.anteTo != 1) continue;
-            if (c.kind == 0 && c.blind == 1) wanted.push_back({TAG, c.id});
-            if (c.kind == 1) wanted.push_back({VOUCHER, c.id});
-            if (c.kind == 2) {
+            if (c.kind == TAG && c.blind == Blind::Small) wanted.push_back({TAG, c.id});
+            if (c.kind == VOUCHER) wanted.push_back({VOUCHER, c.id});
+            if (c.kind == PACK) {
                 // With a fixed first pack, the first drawn pack is the second one.
                 if (data->firstPack == -1 ? c.within == 1 : c.within == 2 && c.id != data->firstPack)
                     wanted.push_back({PACK, c.id});
@@ -259,7 +259,7 @@ constexpr double TWO52 = 4503599627370496.0;
 
 // The roll slot of a check: tag, voucher, pack by steps, pack by the simulator's rule.
 int rollSlot(const Prefilter::Check& check) {
-    return check.kind == Prefilter::PACK ? (check.simulatorPackRule ? 3 : 2) : check.kind;
+    return check.kind == Prefilter::PACK ? (check.simulatorPackRule ? 3 : 2) : static_cast<int>(check.kind);
 }
 
 }  // namespace

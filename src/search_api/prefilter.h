@@ -14,7 +14,11 @@
 
 class Prefilter {
 public:
-    enum Kind : int32_t { TAG = 0, VOUCHER = 1, PACK = 2 };
+    // A check stands for an ante-1 tag, voucher or pack condition.
+    using Kind = ConditionKind;
+    static constexpr Kind TAG = ConditionKind::Tag;
+    static constexpr Kind VOUCHER = ConditionKind::Voucher;
+    static constexpr Kind PACK = ConditionKind::Pack;
 
     struct Check {
         Kind kind;

@@ -302,7 +302,7 @@ int64_t scanPlain(const FullCheck& check, int64_t first, int64_t count, const st
     const std::string* likely = nullptr;
     const std::string* likelyEnd = nullptr;
     if (check.programOnly) {
-        const std::vector<std::string>& streams = check.config.program->likelyStreams;
+        const std::vector<std::string>& streams = check.config.program->plan.likelyStreams;
         likely = streams.data();
         likelyEnd = streams.data() + streams.size();
     } else {

@@ -232,8 +232,8 @@ TEST(Describe, WeightsModeEscapesAndPlaceholders) {
     // The facts of a program whose plan asks for what the description prints.
     auto program = everythingProgram(data);
     for (int a = 1; a <= 8; ++a) {
-        program->soulPackKind[a] = 0;
-        program->soulPackSize[a] = 0;
+        program->plan.soulPackKind[a] = SoulPackKind::None;
+        program->plan.soulPackSize[a] = 0;
     }
     int unknownJokerWithEdition = 0, legendWithEdition = 0;
     for (long long position : spreadSeeds(100, 52)) {

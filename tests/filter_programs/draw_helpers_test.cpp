@@ -131,7 +131,7 @@ TEST(DrawHelpers, WeightedPoolExclusionsAndLinks) {
         "link b *50 a\n");
     auto program = compile("", data);
     ASSERT_TRUE(program);
-    const FilterProgram::WPool& pool = program->weightLegendaryPool;
+    const FilterProgram::WPool& pool = program->tables.weightLegendaryPool;
     const int32_t a = data->idOf("a"), b = data->idOf("b"), c = data->idOf("c"), x = data->idOf("x");
     Seed seed("LINKS");
 

@@ -29,29 +29,12 @@ inline int32_t editionIdOf(const GameData& data, Item edition) {
 // with Arcana soul packs of 5 (or Spectral soul packs of 4).
 inline std::unique_ptr<FilterProgram> everythingProgram(std::shared_ptr<const GameData> data = nullptr,
                                                         bool showman = false, bool spectralSouls = false) {
-    auto program = std::make_unique<FilterProgram>();
-    program->data = data ? std::move(data) : GameData::vanilla();
+    auto program = FilterProgram::planEveryAnte(std::move(data), 8);
     program->assumeShowman = showman;
-    program->soulId = -1;
-    program->blackHoleId = -1;
-    program->resolve();
     for (int a = 1; a <= 8; ++a) {
-        program->tagNeeded[a] = true;
-        program->shopEditionNeeded[a] = true;
-        std::fill(program->shopRarityNeeded[a].begin(), program->shopRarityNeeded[a].end(), 1);
-        std::fill(program->buffoonRarityNeeded[a].begin(), program->buffoonRarityNeeded[a].end(), 1);
-        program->buffoonPackSize[a] = 2;
-        program->buffoonEditionNeeded[a] = true;
-        program->shopCardNeeded[a] = {true, true, true};
-        program->cardPackSize[a][1] = 5;
-        program->cardPackSize[a][2] = 5;
-        program->cardPackSize[a][3] = 4;
-        program->soulPackKind[a] = spectralSouls ? 2 : 1;
-        program->soulPackSize[a] = spectralSouls ? 4 : 5;
+        program->plan.soulPackKind[a] = spectralSouls ? SoulPackKind::Spectral : SoulPackKind::Arcana;
+        program->plan.soulPackSize[a] = spectralSouls ? 4 : 5;
     }
-    program->lastTagAnte = 8;
-    program->lastVoucherAnte = 8;
-    program->lastBossAnte = 8;
     return program;
 }
 

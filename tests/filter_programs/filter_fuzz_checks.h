@@ -134,17 +134,19 @@ inline std::string checkInput(const uint8_t* bytes, size_t size) {
     if (p.conditions.size() > 64) return "more than 64 conditions";
     if (p.ordered.size() != p.conditions.size()) return "ordered conditions lost or added";
     for (const auto& c : p.conditions) {
-        if (c.kind < 0 || c.kind > 6) return "kind out of range";
+        if (c.kind < ConditionKind::Tag || c.kind > ConditionKind::Card) return "kind out of range";
         if (c.anteFrom < 1 || c.anteFrom > c.anteTo || c.anteTo > 8) return "ante range";
         if (c.within < 1 || c.within > 500 || c.packs < 1 || c.packs > 10) return "count range";
-        if (c.size < 2 || c.size > 5 || c.source < 0 || c.source > 3) return "size or source";
-        if (c.category < 0 || c.category > 2 || c.blind < 0 || c.blind > 2) return "category or blind";
-        if (c.kind != 4 && (c.id < 0 || static_cast<size_t>(c.id) >= p.data->keys.size()))
+        if (c.size < 2 || c.size > 5 || c.source < CardSource::Shop || c.source > CardSource::Spectral)
+            return "size or source";
+        if (c.category < 0 || c.category > 2 || c.blind < Blind::Either || c.blind > Blind::Big)
+            return "category or blind";
+        if (c.kind != ConditionKind::Soul && (c.id < 0 || static_cast<size_t>(c.id) >= p.data->keys.size()))
             return "item id outside the key space";
     }
     for (int a = 1; a <= 8; ++a) {
-        if (p.soulsBefore[a] < p.soulsBefore[a - 1]) return "soulsBefore falls";
-        if (p.shopRarityNeeded[a].size() != p.data->rarityPools.size()) return "pool flags unsized";
+        if (p.plan.soulsBefore[a] < p.plan.soulsBefore[a - 1]) return "soulsBefore falls";
+        if (p.plan.shopRarityNeeded[a].size() != p.data->rarityPools.size()) return "pool flags unsized";
     }
     return "";
 }

@@ -170,15 +170,15 @@ TEST(FilterLanguage, ConditionFields) {
     };
 
     Condition tag = read({"tag", "tag_charm", "ante=2-5", "blind=big"});
-    EXPECT_EQ(tag.kind, 0);
+    EXPECT_EQ(tag.kind, ConditionKind::Tag);
     EXPECT_EQ(tag.id, vanillaId("tag_charm"));
     EXPECT_EQ(tag.item, Charm_Tag);
     EXPECT_EQ(tag.anteFrom, 2);
     EXPECT_EQ(tag.anteTo, 5);
-    EXPECT_EQ(tag.blind, 2);
+    EXPECT_EQ(tag.blind, Blind::Big);
 
     Condition joker = read({"joker", "j_joker", "within=7", "edition=e_polychrome"});
-    EXPECT_EQ(joker.kind, 3);
+    EXPECT_EQ(joker.kind, ConditionKind::Joker);
     EXPECT_EQ(joker.item, Joker);
     EXPECT_EQ(joker.within, 7);
     EXPECT_EQ(joker.editionAny, 0);
@@ -203,7 +203,7 @@ TEST(FilterLanguage, ConditionFields) {
     EXPECT_EQ(buffoon.packs, 1);
 
     Condition soul = read({"soul", "from=spectral", "packs=2", "legendary=j_perkeo", "legendary=any"});
-    EXPECT_EQ(soul.kind, 4);
+    EXPECT_EQ(soul.kind, ConditionKind::Soul);
     EXPECT_EQ(soul.soulFromSpectral, 1);
     EXPECT_EQ(soul.size, 4);
     EXPECT_EQ(soul.packs, 2);
@@ -216,24 +216,24 @@ TEST(FilterLanguage, ConditionFields) {
 
     Condition fool = read({"card", "c_fool"});
     EXPECT_EQ(fool.category, 0);
-    EXPECT_EQ(fool.source, 1);
+    EXPECT_EQ(fool.source, CardSource::Arcana);
     EXPECT_EQ(fool.size, 5);
     Condition shopFool = read({"card", "c_fool", "from=shop", "within=9"});
-    EXPECT_EQ(shopFool.source, 0);
+    EXPECT_EQ(shopFool.source, CardSource::Shop);
     EXPECT_EQ(shopFool.within, 9);
     Condition familiar = read({"card", "c_familiar"});
     EXPECT_EQ(familiar.category, 2);
-    EXPECT_EQ(familiar.source, 3);
+    EXPECT_EQ(familiar.source, CardSource::Spectral);
     EXPECT_EQ(familiar.size, 4);
     Condition soulCard = read({"card", "c_soul"});
     EXPECT_EQ(soulCard.category, 2);
-    EXPECT_EQ(soulCard.source, 1);
+    EXPECT_EQ(soulCard.source, CardSource::Arcana);
     EXPECT_EQ(soulCard.item, The_Soul);
     Condition hole = read({"card", "c_black_hole"});
-    EXPECT_EQ(hole.source, 2);
+    EXPECT_EQ(hole.source, CardSource::Celestial);
     EXPECT_EQ(hole.size, 5);
     Condition spectralHole = read({"card", "c_black_hole", "from=spectral"});
-    EXPECT_EQ(spectralHole.source, 3);
+    EXPECT_EQ(spectralHole.source, CardSource::Spectral);
     EXPECT_EQ(spectralHole.size, 4);
 }
 
@@ -305,13 +305,13 @@ TEST(FilterLanguage, CustomGameData) {
     Condition wisp;
     ASSERT_EQ(parseLine({"card", "c_wisp"}, wisp, *data), "");
     EXPECT_EQ(wisp.category, 0);
-    EXPECT_EQ(wisp.source, 3);
+    EXPECT_EQ(wisp.source, CardSource::Spectral);
     EXPECT_EQ(wisp.size, 4);
     EXPECT_EQ(wisp.item, RETRY);
     Condition gem;
     ASSERT_EQ(parseLine({"card", "c_gem"}, gem, *data), "");
     EXPECT_EQ(gem.category, 1);
-    EXPECT_EQ(gem.source, 2);
+    EXPECT_EQ(gem.source, CardSource::Celestial);
 }
 
 TEST(FilterLanguage, WordsSplitAtWhiteSpaceAndDecode) {

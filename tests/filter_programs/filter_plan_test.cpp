@@ -8,7 +8,7 @@ namespace {
 
 std::vector<int32_t> kindsOf(const std::vector<Condition>& conditions) {
     std::vector<int32_t> kinds;
-    for (const auto& c : conditions) kinds.push_back(c.kind);
+    for (const auto& c : conditions) kinds.push_back(static_cast<int32_t>(c.kind));
     return kinds;
 }
 
@@ -18,12 +18,12 @@ TEST(FilterPlan, SoulIndicesOfSingleAntes) {
     EXPECT_EQ(p->conditions[0].soulIndex, 0);
     EXPECT_EQ(p->conditions[1].soulIndex, 1);
     EXPECT_EQ(p->conditions[2].soulIndex, 0);
-    EXPECT_EQ(p->soulsInAnte[2], 3);
-    EXPECT_EQ(p->soulsInAnte[4], 1);
-    EXPECT_EQ(p->soulsBefore, (std::array<int32_t, 9>{0, 0, 3, 3, 4, 4, 4, 4, 4}));
-    EXPECT_EQ(p->soulPackSize[2], 5);
-    EXPECT_EQ(p->soulPackKind[2], 1);
-    EXPECT_EQ(p->soulPackKind[3], 0);
+    EXPECT_EQ(p->plan.soulsInAnte[2], 3);
+    EXPECT_EQ(p->plan.soulsInAnte[4], 1);
+    EXPECT_EQ(p->plan.soulsBefore, (std::array<int32_t, 9>{0, 0, 3, 3, 4, 4, 4, 4, 4}));
+    EXPECT_EQ(p->plan.soulPackSize[2], 5);
+    EXPECT_EQ(p->plan.soulPackKind[2], SoulPackKind::Arcana);
+    EXPECT_EQ(p->plan.soulPackKind[3], SoulPackKind::None);
 }
 
 TEST(FilterPlan, SoulIndicesOfRanges) {
@@ -36,9 +36,9 @@ TEST(FilterPlan, SoulIndicesOfRanges) {
     ASSERT_TRUE(differ);
     for (const auto& c : differ->conditions) EXPECT_EQ(c.soulIndex, 0);
     // Ranges never count towards an ante's own Souls.
-    EXPECT_EQ(differ->soulsInAnte[1], 1);
-    EXPECT_EQ(differ->soulsInAnte[2], 0);
-    EXPECT_EQ(differ->soulsBefore[8], 1);
+    EXPECT_EQ(differ->plan.soulsInAnte[1], 1);
+    EXPECT_EQ(differ->plan.soulsInAnte[2], 0);
+    EXPECT_EQ(differ->plan.soulsBefore[8], 1);
 }
 
 TEST(FilterPlan, EvaluationOrder) {
@@ -68,16 +68,16 @@ TEST(FilterPlan, AnteStartFacts) {
     auto p = compile("tag tag_charm ante=2\ntag tag_double ante=5\nvoucher v_telescope ante=3-4\n"
                      "boss bl_club ante=1-6");
     ASSERT_TRUE(p);
-    for (int a = 0; a <= 8; ++a) EXPECT_EQ(p->tagNeeded[a], a == 2 || a == 5) << a;
-    EXPECT_EQ(p->lastTagAnte, 5);
-    EXPECT_EQ(p->lastVoucherAnte, 4);
-    EXPECT_EQ(p->lastBossAnte, 6);
+    for (int a = 0; a <= 8; ++a) EXPECT_EQ(p->plan.tagNeeded[a], a == 2 || a == 5) << a;
+    EXPECT_EQ(p->plan.lastTagAnte, 5);
+    EXPECT_EQ(p->plan.lastVoucherAnte, 4);
+    EXPECT_EQ(p->plan.lastBossAnte, 6);
 
     auto none = compile("pack p_arcana_normal ante=1-8");
     ASSERT_TRUE(none);
-    EXPECT_EQ(none->lastTagAnte, 0);
-    EXPECT_EQ(none->lastVoucherAnte, 0);
-    EXPECT_EQ(none->lastBossAnte, 0);
+    EXPECT_EQ(none->plan.lastTagAnte, 0);
+    EXPECT_EQ(none->plan.lastVoucherAnte, 0);
+    EXPECT_EQ(none->plan.lastBossAnte, 0);
 }
 
 TEST(FilterPlan, JokersAndCards) {
@@ -96,25 +96,25 @@ TEST(FilterPlan, JokersAndCards) {
         "card c_black_hole ante=7 from=spectral\n");
     ASSERT_TRUE(p);
     using Flags = std::vector<uint8_t>;
-    EXPECT_EQ(p->shopRarityNeeded[1], (Flags{0, 0, 0}));
-    EXPECT_EQ(p->shopRarityNeeded[2], (Flags{1, 0, 0}));
-    EXPECT_EQ(p->shopRarityNeeded[3], (Flags{1, 0, 1}));
-    EXPECT_FALSE(p->shopEditionNeeded[2]);
-    EXPECT_TRUE(p->shopEditionNeeded[3]);
+    EXPECT_EQ(p->plan.shopRarityNeeded[1], (Flags{0, 0, 0}));
+    EXPECT_EQ(p->plan.shopRarityNeeded[2], (Flags{1, 0, 0}));
+    EXPECT_EQ(p->plan.shopRarityNeeded[3], (Flags{1, 0, 1}));
+    EXPECT_FALSE(p->plan.shopEditionNeeded[2]);
+    EXPECT_TRUE(p->plan.shopEditionNeeded[3]);
 
-    EXPECT_EQ(p->buffoonPackSize[4], 2);
-    EXPECT_EQ(p->buffoonPacks[4], 3);
-    EXPECT_EQ(p->buffoonRarityNeeded[4], (Flags{1, 0, 1}));
-    EXPECT_FALSE(p->buffoonEditionNeeded[4]);
-    EXPECT_EQ(p->buffoonPackSize[5], 4);
-    EXPECT_EQ(p->buffoonPacks[5], 1);
-    EXPECT_TRUE(p->buffoonEditionNeeded[5]);
-    EXPECT_EQ(p->shopRarityNeeded[4], (Flags{0, 0, 0}));
+    EXPECT_EQ(p->plan.buffoonPackSize[4], 2);
+    EXPECT_EQ(p->plan.buffoonPacks[4], 3);
+    EXPECT_EQ(p->plan.buffoonRarityNeeded[4], (Flags{1, 0, 1}));
+    EXPECT_FALSE(p->plan.buffoonEditionNeeded[4]);
+    EXPECT_EQ(p->plan.buffoonPackSize[5], 4);
+    EXPECT_EQ(p->plan.buffoonPacks[5], 1);
+    EXPECT_TRUE(p->plan.buffoonEditionNeeded[5]);
+    EXPECT_EQ(p->plan.shopRarityNeeded[4], (Flags{0, 0, 0}));
 
-    EXPECT_EQ(p->cardPackSize[6], (std::array<int32_t, 4>{0, 3, 0, 2}));
-    EXPECT_EQ(p->shopCardNeeded[6], (std::array<bool, 3>{false, true, false}));
-    EXPECT_EQ(p->cardPackSize[7], (std::array<int32_t, 4>{0, 0, 0, 4}));
-    EXPECT_EQ(p->cardPackSize[5], (std::array<int32_t, 4>{0, 0, 0, 0}));
+    EXPECT_EQ(p->plan.cardPackSize[6], (std::array<int32_t, 4>{0, 3, 0, 2}));
+    EXPECT_EQ(p->plan.shopCardNeeded[6], (std::array<bool, 3>{false, true, false}));
+    EXPECT_EQ(p->plan.cardPackSize[7], (std::array<int32_t, 4>{0, 0, 0, 4}));
+    EXPECT_EQ(p->plan.cardPackSize[5], (std::array<int32_t, 4>{0, 0, 0, 0}));
 }
 
 TEST(FilterPlan, ShopJokerOutsideEveryAvailableListFlagsNoPool) {
@@ -123,7 +123,7 @@ TEST(FilterPlan, ShopJokerOutsideEveryAvailableListFlagsNoPool) {
     EXPECT_NE(compileError("joker j_ticket"), "");
     auto p = compile("assume enhanced;joker j_ticket");
     ASSERT_TRUE(p);
-    EXPECT_EQ(p->shopRarityNeeded[1], (std::vector<uint8_t>{1, 0, 0}));
+    EXPECT_EQ(p->plan.shopRarityNeeded[1], (std::vector<uint8_t>{1, 0, 0}));
 }
 
 struct Case {
@@ -208,7 +208,7 @@ TEST(FilterPlan, LikelyStreamsOfTheFirstCondition) {
     for (const Case& c : cases) {
         auto program = compile(c.filter);
         ASSERT_TRUE(program) << c.filter;
-        EXPECT_EQ(program->likelyStreams, c.keys) << c.filter;
+        EXPECT_EQ(program->plan.likelyStreams, c.keys) << c.filter;
     }
 }
 

@@ -21,44 +21,44 @@ void expectKeys(const FilterProgram::StreamKeys& keys, const std::string& key) {
 TEST(FilterResolve, BuiltInKeysOfSomeAntes) {
     auto p = compile("");
     ASSERT_TRUE(p);
-    expectKeys(p->tagKeys[1], "Tag1");
-    expectKeys(p->voucherKeys[2], "Voucher2");
-    expectKeys(p->legendaryKeys, "Joker4");
-    EXPECT_EQ(p->packKey[1], "shop_pack1");
-    EXPECT_EQ(p->cardTypeKey[8], "cdt8");
-    EXPECT_EQ(p->shopRarityKey[1], "rarity1sho");
-    EXPECT_EQ(p->shopEditionKey[1], "edisho1");
-    EXPECT_EQ(p->soulTarotKey[3], "soul_Tarot3");
-    EXPECT_EQ(p->soulEditionKey[1], "edisou1");
-    EXPECT_EQ(p->soulSpectralKey[8], "soul_Spectral8");
-    EXPECT_EQ(p->buffoonRarityKey[4], "rarity4buf");
-    EXPECT_EQ(p->buffoonEditionKey[1], "edibuf1");
-    ASSERT_EQ(p->shopPoolKeys[5].size(), 3u);
-    expectKeys(p->shopPoolKeys[5][0], "Joker1sho5");
-    expectKeys(p->shopPoolKeys[5][2], "Joker3sho5");
-    expectKeys(p->buffoonPoolKeys[1][1], "Joker2buf1");
-    expectKeys(p->packCardKeys[1][1], "Tarotar11");
-    expectKeys(p->packCardKeys[1][2], "Planetpl11");
-    expectKeys(p->packCardKeys[8][3], "Spectralspe8");
-    expectKeys(p->shopCardKeys[1][0], "Tarotsho1");
-    expectKeys(p->shopCardKeys[7][2], "Spectralsho7");
-    EXPECT_EQ(p->packSoulKey[1][1], "soul_Tarot1");
-    EXPECT_EQ(p->packSoulKey[2][2], "soul_Planet2");
-    EXPECT_EQ(p->packSoulKey[2][3], "soul_Spectral2");
-    EXPECT_EQ(p->modSoulKey[1][1], "soul_smods_Tarot1");
-    EXPECT_EQ(p->modSoulKey[6][3], "soul_smods_Spectral6");
+    expectKeys(p->tables.tagKeys[1], "Tag1");
+    expectKeys(p->tables.voucherKeys[2], "Voucher2");
+    expectKeys(p->tables.legendaryKeys, "Joker4");
+    EXPECT_EQ(p->tables.packKey[1], "shop_pack1");
+    EXPECT_EQ(p->tables.cardTypeKey[8], "cdt8");
+    EXPECT_EQ(p->tables.shopRarityKey[1], "rarity1sho");
+    EXPECT_EQ(p->tables.shopEditionKey[1], "edisho1");
+    EXPECT_EQ(p->tables.soulTarotKey[3], "soul_Tarot3");
+    EXPECT_EQ(p->tables.soulEditionKey[1], "edisou1");
+    EXPECT_EQ(p->tables.soulSpectralKey[8], "soul_Spectral8");
+    EXPECT_EQ(p->tables.buffoonRarityKey[4], "rarity4buf");
+    EXPECT_EQ(p->tables.buffoonEditionKey[1], "edibuf1");
+    ASSERT_EQ(p->tables.shopPoolKeys[5].size(), 3u);
+    expectKeys(p->tables.shopPoolKeys[5][0], "Joker1sho5");
+    expectKeys(p->tables.shopPoolKeys[5][2], "Joker3sho5");
+    expectKeys(p->tables.buffoonPoolKeys[1][1], "Joker2buf1");
+    expectKeys(p->tables.packCardKeys[1][1], "Tarotar11");
+    expectKeys(p->tables.packCardKeys[1][2], "Planetpl11");
+    expectKeys(p->tables.packCardKeys[8][3], "Spectralspe8");
+    expectKeys(p->tables.shopCardKeys[1][0], "Tarotsho1");
+    expectKeys(p->tables.shopCardKeys[7][2], "Spectralsho7");
+    EXPECT_EQ(p->tables.packSoulKey[1][1], "soul_Tarot1");
+    EXPECT_EQ(p->tables.packSoulKey[2][2], "soul_Planet2");
+    EXPECT_EQ(p->tables.packSoulKey[2][3], "soul_Spectral2");
+    EXPECT_EQ(p->tables.modSoulKey[1][1], "soul_smods_Tarot1");
+    EXPECT_EQ(p->tables.modSoulKey[6][3], "soul_smods_Spectral6");
     // Slot 0 of every per-ante table stays empty.
-    EXPECT_EQ(p->tagKeys[0].key, "");
-    EXPECT_EQ(p->packKey[0], "");
-    EXPECT_TRUE(p->shopPoolKeys[0].empty());
-    EXPECT_TRUE(p->tagIds[0].empty());
+    EXPECT_EQ(p->tables.tagKeys[0].key, "");
+    EXPECT_EQ(p->tables.packKey[0], "");
+    EXPECT_TRUE(p->tables.shopPoolKeys[0].empty());
+    EXPECT_TRUE(p->tables.tagIds[0].empty());
     // Outside weights mode the weights-mode members stay empty.
-    EXPECT_EQ(p->weightStartKey[1], "");
-    EXPECT_EQ(p->weightPackCardKeys[1][1], "");
-    EXPECT_EQ(p->weightBuffoonKey[1], "");
-    EXPECT_TRUE(p->weightTagPools[1].ids.empty());
-    EXPECT_TRUE(p->weightRarityPools.empty());
-    EXPECT_TRUE(p->weightShopTypeCumulative.empty());
+    EXPECT_EQ(p->tables.weightStartKey[1], "");
+    EXPECT_EQ(p->tables.weightPackCardKeys[1][1], "");
+    EXPECT_EQ(p->tables.weightBuffoonKey[1], "");
+    EXPECT_TRUE(p->tables.weightTagPools[1].ids.empty());
+    EXPECT_TRUE(p->tables.weightRarityPools.empty());
+    EXPECT_TRUE(p->tables.weightShopTypeCumulative.empty());
 }
 
 TEST(FilterResolve, BuiltInIdLists) {
@@ -68,62 +68,62 @@ TEST(FilterResolve, BuiltInIdLists) {
     ASSERT_TRUE(plain && enhanced);
 
     // Ante 1 keeps its nine locked tags as -1; later antes offer all 24.
-    ASSERT_EQ(plain->tagIds[1].size(), 24u);
-    EXPECT_EQ(std::count(plain->tagIds[1].begin(), plain->tagIds[1].end(), -1), 9);
-    EXPECT_EQ(plain->tagIds[1][2], -1);  // tag_negative
-    EXPECT_EQ(plain->tagIds[1][0], vanillaId("tag_uncommon"));
-    EXPECT_EQ(std::count(plain->tagIds[2].begin(), plain->tagIds[2].end(), -1), 0);
+    ASSERT_EQ(plain->tables.tagIds[1].size(), 24u);
+    EXPECT_EQ(std::count(plain->tables.tagIds[1].begin(), plain->tables.tagIds[1].end(), -1), 9);
+    EXPECT_EQ(plain->tables.tagIds[1][2], -1);  // tag_negative
+    EXPECT_EQ(plain->tables.tagIds[1][0], vanillaId("tag_uncommon"));
+    EXPECT_EQ(std::count(plain->tables.tagIds[2].begin(), plain->tables.tagIds[2].end(), -1), 0);
 
-    ASSERT_EQ(plain->rarityIds.size(), 3u);
+    ASSERT_EQ(plain->tables.rarityIds.size(), 3u);
     const auto& common = g->rarityPools[0].items;
     for (size_t i = 0; i < common.size(); ++i) {
         int32_t id = common[i].id;
         if (g->keyOf(id) == "j_ticket") {
-            EXPECT_EQ(plain->rarityIds[0][i], -1);
-            EXPECT_EQ(enhanced->rarityIds[0][i], id);
+            EXPECT_EQ(plain->tables.rarityIds[0][i], -1);
+            EXPECT_EQ(enhanced->tables.rarityIds[0][i], id);
         } else if (g->keyOf(id) == "j_cavendish") {
-            EXPECT_EQ(plain->rarityIds[0][i], -1);
-            EXPECT_EQ(enhanced->rarityIds[0][i], -1);
+            EXPECT_EQ(plain->tables.rarityIds[0][i], -1);
+            EXPECT_EQ(enhanced->tables.rarityIds[0][i], -1);
         } else {
-            EXPECT_EQ(plain->rarityIds[0][i], id);
+            EXPECT_EQ(plain->tables.rarityIds[0][i], id);
         }
     }
-    EXPECT_EQ(plain->legendaryIds.size(), 5u);
-    EXPECT_EQ(plain->legendaryIds[4], vanillaId("j_perkeo"));
+    EXPECT_EQ(plain->tables.legendaryIds.size(), 5u);
+    EXPECT_EQ(plain->tables.legendaryIds[4], vanillaId("j_perkeo"));
 
-    ASSERT_EQ(plain->cardIds[2].size(), 18u);
-    EXPECT_EQ(plain->cardIds[2][16], -1);  // c_soul only comes from The Soul's own draw
-    EXPECT_EQ(plain->cardIds[2][17], -1);
-    EXPECT_EQ(plain->cardIds[0].size(), 22u);
-    EXPECT_EQ(plain->soulId, 121);
-    EXPECT_EQ(plain->blackHoleId, 122);
-    for (int k = 0; k < 4; ++k) EXPECT_TRUE(plain->modSouls[k].empty());
+    ASSERT_EQ(plain->tables.cardIds[2].size(), 18u);
+    EXPECT_EQ(plain->tables.cardIds[2][16], -1);  // c_soul only comes from The Soul's own draw
+    EXPECT_EQ(plain->tables.cardIds[2][17], -1);
+    EXPECT_EQ(plain->tables.cardIds[0].size(), 22u);
+    EXPECT_EQ(plain->tables.soulId, 121);
+    EXPECT_EQ(plain->tables.blackHoleId, 122);
+    for (int k = 0; k < 4; ++k) EXPECT_TRUE(plain->tables.modSouls[k].empty());
 
     // Voucher graph: each upgrade requires the base in the row before it.
-    ASSERT_EQ(plain->voucherIndex.size(), g->keys.size());
-    EXPECT_EQ(plain->voucherIndex[vanillaId("v_overstock_norm")], 0);
-    EXPECT_EQ(plain->voucherIndex[vanillaId("v_palette")], 31);
-    EXPECT_EQ(plain->voucherIndex[vanillaId("j_joker")], -1);
-    ASSERT_EQ(plain->voucherDependents.size(), 32u);
-    EXPECT_EQ(plain->voucherDependents[10], (std::vector<int32_t>{11}));
-    EXPECT_TRUE(plain->voucherDependents[11].empty());
+    ASSERT_EQ(plain->tables.voucherIndex.size(), g->keys.size());
+    EXPECT_EQ(plain->tables.voucherIndex[vanillaId("v_overstock_norm")], 0);
+    EXPECT_EQ(plain->tables.voucherIndex[vanillaId("v_palette")], 31);
+    EXPECT_EQ(plain->tables.voucherIndex[vanillaId("j_joker")], -1);
+    ASSERT_EQ(plain->tables.voucherDependents.size(), 32u);
+    EXPECT_EQ(plain->tables.voucherDependents[10], (std::vector<int32_t>{11}));
+    EXPECT_TRUE(plain->tables.voucherDependents[11].empty());
 }
 
 TEST(FilterResolve, PlanFlagsAreSizedPerRarityPool) {
     auto p = compile("");
     ASSERT_TRUE(p);
     for (int a = 1; a <= 8; ++a) {
-        EXPECT_EQ(p->shopRarityNeeded[a], (std::vector<uint8_t>{0, 0, 0}));
-        EXPECT_EQ(p->buffoonRarityNeeded[a], (std::vector<uint8_t>{0, 0, 0}));
+        EXPECT_EQ(p->plan.shopRarityNeeded[a], (std::vector<uint8_t>{0, 0, 0}));
+        EXPECT_EQ(p->plan.buffoonRarityNeeded[a], (std::vector<uint8_t>{0, 0, 0}));
     }
     auto bare = compile("tag tag_a", gameData("gamedata 1\ntags 1 tag_a\n"));
     ASSERT_TRUE(bare);
-    EXPECT_TRUE(bare->rarityIds.empty());
+    EXPECT_TRUE(bare->tables.rarityIds.empty());
     for (int a = 1; a <= 8; ++a) {
-        EXPECT_TRUE(bare->shopPoolKeys[a].empty());
-        EXPECT_TRUE(bare->buffoonPoolKeys[a].empty());
-        EXPECT_TRUE(bare->shopRarityNeeded[a].empty());
-        EXPECT_TRUE(bare->buffoonRarityNeeded[a].empty());
+        EXPECT_TRUE(bare->tables.shopPoolKeys[a].empty());
+        EXPECT_TRUE(bare->tables.buffoonPoolKeys[a].empty());
+        EXPECT_TRUE(bare->plan.shopRarityNeeded[a].empty());
+        EXPECT_TRUE(bare->plan.buffoonRarityNeeded[a].empty());
     }
 }
 
@@ -145,35 +145,35 @@ TEST(FilterResolve, CustomNamesAndModSouls) {
     ASSERT_TRUE(plain && enhanced);
     const GameData& g = *data;
 
-    EXPECT_EQ(plain->shopEditionKey[2], "myedi2");
-    EXPECT_EQ(plain->buffoonEditionKey[2], "myedibuf2");
-    expectKeys(plain->legendaryKeys, "Legends");
-    expectKeys(plain->shopPoolKeys[1][0], "Joker41");
-    expectKeys(plain->buffoonPoolKeys[1][0], "Joker4buf1");
-    expectKeys(plain->shopPoolKeys[3][1], "poolsho3");
-    expectKeys(plain->buffoonPoolKeys[3][1], "poolbuf3");
+    EXPECT_EQ(plain->tables.shopEditionKey[2], "myedi2");
+    EXPECT_EQ(plain->tables.buffoonEditionKey[2], "myedibuf2");
+    expectKeys(plain->tables.legendaryKeys, "Legends");
+    expectKeys(plain->tables.shopPoolKeys[1][0], "Joker41");
+    expectKeys(plain->tables.buffoonPoolKeys[1][0], "Joker4buf1");
+    expectKeys(plain->tables.shopPoolKeys[3][1], "poolsho3");
+    expectKeys(plain->tables.buffoonPoolKeys[3][1], "poolbuf3");
 
     const int32_t a = g.idOf("j_a"), b = g.idOf("j_b"), y = g.idOf("j_y");
-    EXPECT_EQ(plain->legendaryIds, (std::vector<int32_t>{a, -1, -1, -1}));
-    EXPECT_EQ(enhanced->legendaryIds, (std::vector<int32_t>{a, b, -1, -1}));
-    EXPECT_EQ(plain->rarityIds[1], (std::vector<int32_t>{-1, -1}));
-    EXPECT_EQ(enhanced->rarityIds[1], (std::vector<int32_t>{y, -1}));
-    EXPECT_EQ(enhanced->tagIds[1], (std::vector<int32_t>{g.idOf("tag_a"), g.idOf("tag_b"), -1, -1}));
-    EXPECT_TRUE(plain->tagIds[2].empty());
+    EXPECT_EQ(plain->tables.legendaryIds, (std::vector<int32_t>{a, -1, -1, -1}));
+    EXPECT_EQ(enhanced->tables.legendaryIds, (std::vector<int32_t>{a, b, -1, -1}));
+    EXPECT_EQ(plain->tables.rarityIds[1], (std::vector<int32_t>{-1, -1}));
+    EXPECT_EQ(enhanced->tables.rarityIds[1], (std::vector<int32_t>{y, -1}));
+    EXPECT_EQ(enhanced->tables.tagIds[1], (std::vector<int32_t>{g.idOf("tag_a"), g.idOf("tag_b"), -1, -1}));
+    EXPECT_TRUE(plain->tables.tagIds[2].empty());
 
     // A requirement that is no voucher adds nothing; one listed twice, twice.
-    EXPECT_EQ(plain->voucherDependents[0], (std::vector<int32_t>{1, 1}));
+    EXPECT_EQ(plain->tables.voucherDependents[0], (std::vector<int32_t>{1, 1}));
 
     // A mod soul of several pack kinds stands in each of their lists.
-    ASSERT_EQ(plain->modSouls[1].size(), 1u);
-    EXPECT_EQ(plain->modSouls[1][0].id, g.idOf("c_one"));
-    ASSERT_EQ(plain->modSouls[2].size(), 1u);
-    EXPECT_EQ(plain->modSouls[2][0].id, g.idOf("c_two"));
-    EXPECT_DOUBLE_EQ(plain->modSouls[2][0].rate, 0.02);
-    EXPECT_TRUE(plain->modSouls[2][0].repeatable);
-    ASSERT_EQ(plain->modSouls[3].size(), 1u);
-    EXPECT_EQ(plain->modSouls[3][0].id, g.idOf("c_one"));
-    EXPECT_TRUE(plain->modSouls[0].empty());
+    ASSERT_EQ(plain->tables.modSouls[1].size(), 1u);
+    EXPECT_EQ(plain->tables.modSouls[1][0].id, g.idOf("c_one"));
+    ASSERT_EQ(plain->tables.modSouls[2].size(), 1u);
+    EXPECT_EQ(plain->tables.modSouls[2][0].id, g.idOf("c_two"));
+    EXPECT_DOUBLE_EQ(plain->tables.modSouls[2][0].rate, 0.02);
+    EXPECT_TRUE(plain->tables.modSouls[2][0].repeatable);
+    ASSERT_EQ(plain->tables.modSouls[3].size(), 1u);
+    EXPECT_EQ(plain->tables.modSouls[3][0].id, g.idOf("c_one"));
+    EXPECT_TRUE(plain->tables.modSouls[0].empty());
 }
 
 // Unavailable entries leave the id lists as -1 whether the draws pad or
@@ -183,10 +183,10 @@ TEST(FilterResolve, IdListsDoNotDependOnPad) {
     auto padded = compile("", gameData(text + "pad 1\n"));
     auto removed = compile("", gameData(text + "pad 0\n"));
     ASSERT_TRUE(padded && removed);
-    EXPECT_EQ(padded->tagIds[1].size(), 4u);
-    EXPECT_EQ(removed->tagIds[1], padded->tagIds[1]);
-    EXPECT_EQ(removed->rarityIds, padded->rarityIds);
-    EXPECT_EQ(removed->rarityIds[0][0], -1);
+    EXPECT_EQ(padded->tables.tagIds[1].size(), 4u);
+    EXPECT_EQ(removed->tables.tagIds[1], padded->tables.tagIds[1]);
+    EXPECT_EQ(removed->tables.rarityIds, padded->tables.rarityIds);
+    EXPECT_EQ(removed->tables.rarityIds[0][0], -1);
 }
 
 TEST(FilterResolve, WithoutSoulKeysTheIdsStayUnset) {
@@ -195,8 +195,8 @@ TEST(FilterResolve, WithoutSoulKeysTheIdsStayUnset) {
     data->tags[1].push_back({0, 0, 10});
     auto p = compile("tag tag_a", data);
     ASSERT_TRUE(p);
-    EXPECT_EQ(p->soulId, -1);
-    EXPECT_EQ(p->blackHoleId, -1);
+    EXPECT_EQ(p->tables.soulId, -1);
+    EXPECT_EQ(p->tables.blackHoleId, -1);
     // Without the key in the key space, "c_soul" names no card at all.
     EXPECT_EQ(compileError("card c_soul", data), "line 1: unknown card 'c_soul'");
 }
@@ -223,27 +223,27 @@ TEST(FilterResolve, WeightedPools) {
     const int32_t ta = g.idOf("tag_a"), tb = g.idOf("tag_b"), tc = g.idOf("tag_c");
 
     // A "sho" shop stream leaves an empty pack base.
-    EXPECT_EQ(plain->weightPackCardKeys[1][1], "ar11");
-    EXPECT_EQ(plain->weightPackCardKeys[2][2], "pl12");
-    EXPECT_EQ(plain->weightPackCardKeys[8][3], "spe8");
-    EXPECT_EQ(plain->weightBuffoonKey[3], "buf3");
-    EXPECT_EQ(plain->weightStartKey[1], "typ1");
-    EXPECT_EQ(plain->weightShopKey[4], "sho4");
-    EXPECT_EQ(plain->weightSoulKey[8], "sou8");
+    EXPECT_EQ(plain->tables.weightPackCardKeys[1][1], "ar11");
+    EXPECT_EQ(plain->tables.weightPackCardKeys[2][2], "pl12");
+    EXPECT_EQ(plain->tables.weightPackCardKeys[8][3], "spe8");
+    EXPECT_EQ(plain->tables.weightBuffoonKey[3], "buf3");
+    EXPECT_EQ(plain->tables.weightStartKey[1], "typ1");
+    EXPECT_EQ(plain->tables.weightShopKey[4], "sho4");
+    EXPECT_EQ(plain->tables.weightSoulKey[8], "sou8");
 
-    const auto& tags = plain->weightTagPools[1];
+    const auto& tags = plain->tables.weightTagPools[1];
     EXPECT_EQ(tags.ids, (std::vector<int32_t>{ta, tb, -1, tc}));
     EXPECT_EQ(tags.weights, (std::vector<double>{10, 0, 5, 0}));
     EXPECT_EQ(tags.cumulative, (std::vector<double>{10, 10, 15, 15}));
     EXPECT_TRUE(tags.index.empty());
-    EXPECT_EQ(enhanced->weightTagPools[1].weights, (std::vector<double>{10, 5, 5, 0}));
-    EXPECT_TRUE(plain->weightTagPools[2].ids.empty());
+    EXPECT_EQ(enhanced->tables.weightTagPools[1].weights, (std::vector<double>{10, 5, 5, 0}));
+    EXPECT_TRUE(plain->tables.weightTagPools[2].ids.empty());
 
-    EXPECT_EQ(plain->weightPackPool.weights, (std::vector<double>{10, 2}));
-    EXPECT_TRUE(plain->weightPackPool.index.empty());
+    EXPECT_EQ(plain->tables.weightPackPool.weights, (std::vector<double>{10, 2}));
+    EXPECT_TRUE(plain->tables.weightPackPool.index.empty());
 
     // An id listed twice: both positions keep their weights, the index the later one.
-    const auto& legends = plain->weightLegendaryPool;
+    const auto& legends = plain->tables.weightLegendaryPool;
     const int32_t ja = g.idOf("j_a"), jb = g.idOf("j_b"), jc = g.idOf("j_c");
     EXPECT_EQ(legends.ids, (std::vector<int32_t>{ja, jb, ja, jc}));
     EXPECT_EQ(legends.weights, (std::vector<double>{10, 3, 3, 0}));
@@ -257,34 +257,34 @@ TEST(FilterResolve, WeightedPools) {
     EXPECT_EQ(legends.positionOf(-1), -1);
     EXPECT_EQ(legends.positionOf(static_cast<int32_t>(g.keys.size())), -1);
 
-    ASSERT_EQ(plain->weightRarityPools.size(), 1u);
-    EXPECT_EQ(plain->weightRarityPools[0].weights, (std::vector<double>{10, 0}));
-    EXPECT_EQ(enhanced->weightRarityPools[0].weights, (std::vector<double>{10, 10}));
-    ASSERT_EQ(plain->weightShopTypePools.size(), 3u);
-    EXPECT_TRUE(plain->weightShopTypePools[0].ids.empty());
-    EXPECT_EQ(plain->weightShopTypePools[1].ids, (std::vector<int32_t>{g.idOf("c_fool")}));
-    EXPECT_EQ(plain->weightShopTypePools[1].positionOf(g.idOf("c_fool")), 0);
-    EXPECT_EQ(plain->weightShopTypeCumulative, (std::vector<double>{20, 24.5, 24.75}));
-    ASSERT_EQ(plain->weightCardPools.size(), 3u);
-    EXPECT_EQ(plain->weightCardPools[0].ids, (std::vector<int32_t>{g.idOf("c_fool")}));
-    EXPECT_TRUE(plain->weightCardPools[2].ids.empty());
-    EXPECT_TRUE(plain->weightCardPools[2].index.empty());
+    ASSERT_EQ(plain->tables.weightRarityPools.size(), 1u);
+    EXPECT_EQ(plain->tables.weightRarityPools[0].weights, (std::vector<double>{10, 0}));
+    EXPECT_EQ(enhanced->tables.weightRarityPools[0].weights, (std::vector<double>{10, 10}));
+    ASSERT_EQ(plain->tables.weightShopTypePools.size(), 3u);
+    EXPECT_TRUE(plain->tables.weightShopTypePools[0].ids.empty());
+    EXPECT_EQ(plain->tables.weightShopTypePools[1].ids, (std::vector<int32_t>{g.idOf("c_fool")}));
+    EXPECT_EQ(plain->tables.weightShopTypePools[1].positionOf(g.idOf("c_fool")), 0);
+    EXPECT_EQ(plain->tables.weightShopTypeCumulative, (std::vector<double>{20, 24.5, 24.75}));
+    ASSERT_EQ(plain->tables.weightCardPools.size(), 3u);
+    EXPECT_EQ(plain->tables.weightCardPools[0].ids, (std::vector<int32_t>{g.idOf("c_fool")}));
+    EXPECT_TRUE(plain->tables.weightCardPools[2].ids.empty());
+    EXPECT_TRUE(plain->tables.weightCardPools[2].index.empty());
 }
 
 TEST(FilterResolve, WeightsModePackBaseDropsOnlyAFinalSho) {
     auto def = compile("", gameData("gamedata 1\nweights 1\n"));
     ASSERT_TRUE(def);
-    EXPECT_EQ(def->weightPackCardKeys[1][1], "std_smods_pollar11");
-    EXPECT_EQ(def->weightPackCardKeys[1][2], "std_smods_pollpl11");
-    EXPECT_EQ(def->weightPackCardKeys[1][3], "std_smods_pollspe1");
-    EXPECT_EQ(def->weightBuffoonKey[1], "std_smods_pollbuf1");
-    EXPECT_EQ(def->weightStartKey[1], "std_smods_polltype1");
-    EXPECT_EQ(def->weightShopKey[1], "std_smods_pollsho1");
-    EXPECT_EQ(def->weightSoulKey[1], "std_smods_pollsou1");
+    EXPECT_EQ(def->tables.weightPackCardKeys[1][1], "std_smods_pollar11");
+    EXPECT_EQ(def->tables.weightPackCardKeys[1][2], "std_smods_pollpl11");
+    EXPECT_EQ(def->tables.weightPackCardKeys[1][3], "std_smods_pollspe1");
+    EXPECT_EQ(def->tables.weightBuffoonKey[1], "std_smods_pollbuf1");
+    EXPECT_EQ(def->tables.weightStartKey[1], "std_smods_polltype1");
+    EXPECT_EQ(def->tables.weightShopKey[1], "std_smods_pollsho1");
+    EXPECT_EQ(def->tables.weightSoulKey[1], "std_smods_pollsou1");
     auto other = compile("", gameData("gamedata 1\nweights 1\nstreams a shop c\n"));
     ASSERT_TRUE(other);
-    EXPECT_EQ(other->weightPackCardKeys[1][1], "shopar11");
-    EXPECT_EQ(other->weightBuffoonKey[5], "shopbuf5");
+    EXPECT_EQ(other->tables.weightPackCardKeys[1][1], "shopar11");
+    EXPECT_EQ(other->tables.weightBuffoonKey[5], "shopbuf5");
 }
 
 // Keys built from long game-data names pass the seed's hash cache: their
@@ -301,17 +301,17 @@ TEST(FilterResolve, LongKeysHashLikeShortOnes) {
     auto p = compile("", data);
     ASSERT_TRUE(p);
     const std::vector<std::string> keys = {
-        p->shopPoolKeys[1][0].key,      p->shopPoolKeys[8][0].resample[7],
-        p->buffoonPoolKeys[3][0].key,   p->shopEditionKey[2],
-        p->buffoonEditionKey[7],        p->legendaryKeys.key,
-        p->legendaryKeys.resample[0],   p->weightStartKey[1],
-        p->weightShopKey[5],            p->weightSoulKey[8],
-        p->weightPackCardKeys[4][2],    p->weightBuffoonKey[6],
-        p->tagKeys[1].key,
+        p->tables.shopPoolKeys[1][0].key,      p->tables.shopPoolKeys[8][0].resample[7],
+        p->tables.buffoonPoolKeys[3][0].key,   p->tables.shopEditionKey[2],
+        p->tables.buffoonEditionKey[7],        p->tables.legendaryKeys.key,
+        p->tables.legendaryKeys.resample[0],   p->tables.weightStartKey[1],
+        p->tables.weightShopKey[5],            p->tables.weightSoulKey[8],
+        p->tables.weightPackCardKeys[4][2],    p->tables.weightBuffoonKey[6],
+        p->tables.tagKeys[1].key,
     };
-    EXPECT_EQ(p->shopPoolKeys[1][0].key, longName + "sho1");
-    EXPECT_EQ(p->buffoonPoolKeys[3][0].key, longName + "buf3");
-    EXPECT_EQ(p->weightPackCardKeys[4][2], longName + "pl14");
+    EXPECT_EQ(p->tables.shopPoolKeys[1][0].key, longName + "sho1");
+    EXPECT_EQ(p->tables.buffoonPoolKeys[3][0].key, longName + "buf3");
+    EXPECT_EQ(p->tables.weightPackCardKeys[4][2], longName + "pl14");
     for (const std::string text : {"1", "ZZZZZZZZ", "A1B2C3"}) {
         Seed seed(text);
         Instance run(seed);

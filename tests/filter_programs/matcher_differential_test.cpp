@@ -203,21 +203,21 @@ std::string randomSoul(Dice& dice, const ProgramStyle& style, std::string ante =
 
 std::string randomCondition(Dice& dice, const ProgramStyle& style, long long position) {
     const Vocabulary& v = vocabulary();
-    const int kind = dice.below(7);
-    if (kind == 4) return randomSoul(dice, style);
+    const ConditionKind kind = static_cast<ConditionKind>(dice.below(7));
+    if (kind == ConditionKind::Soul) return randomSoul(dice, style);
     int from, to;
     const std::string ante = anteOption(dice, from, to);
     const Hints h = hintsFor(position, dice.between(from, to));
     switch (kind) {
-        case 0: {
+        case ConditionKind::Tag: {
             static const char* const BLINDS[] = {"", " blind=any", " blind=small", " blind=big"};
             return "tag " + keyOrHint(dice, v.tags, h.tags) + ante + BLINDS[dice.below(4)];
         }
-        case 1:
+        case ConditionKind::Voucher:
             return "voucher " + keyOrHint(dice, v.vouchers, h.vouchers) + ante;
-        case 2:
+        case ConditionKind::Pack:
             return "pack " + keyOrHint(dice, v.packs, h.packs) + ante + withinOption(dice, 5, 40);
-        case 3: {
+        case ConditionKind::Joker: {
             const bool buffoon = dice.percent(35);
             const std::vector<Item>& seen = buffoon ? h.buffoonJokers : h.shopJokers;
             std::string line = "joker " + keyOrHint(dice, v.jokers, seen) + ante;
@@ -235,9 +235,9 @@ std::string randomCondition(Dice& dice, const ProgramStyle& style, long long pos
             }
             return line + editionOption(dice, 30);
         }
-        case 5:
+        case ConditionKind::Boss:
             return "boss " + keyOrHint(dice, v.bosses, h.bosses) + ante;
-        default: {
+        default: {  // card
             int category = dice.below(3);
             int source = category + 1;
             const bool shop = category < 2 && dice.percent(40);
@@ -318,7 +318,7 @@ void compareProgram(const FilterProgram& program, const std::string& text, long 
                              std::to_string(a) + ": matcher " + (matcher ? "true" : "false") + ", reference " +
                              (reference ? "true" : "false"));
             }
-            if (reference) tally.heldByKind[c.kind]++;
+            if (reference) tally.heldByKind[static_cast<size_t>(c.kind)]++;
             any = any || reference;
         }
         const bool checked = program.referenceCheck(c, seed);
@@ -342,7 +342,7 @@ void compareProgram(const FilterProgram& program, const std::string& text, long 
 long long choosePosition(Dice& dice, const FilterProgram& program, long long position) {
     std::vector<const Condition*> souls;
     for (const Condition& c : program.conditions)
-        if (c.kind == 4) souls.push_back(&c);
+        if (c.kind == ConditionKind::Soul) souls.push_back(&c);
     if (souls.empty() || dice.percent(20)) return position;
     const Condition* soul = souls[static_cast<size_t>(dice.below(static_cast<int>(souls.size())))];
     Condition wanted = *soul;

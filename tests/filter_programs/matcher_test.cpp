@@ -36,7 +36,7 @@ struct PlacedShop {
 TEST(Matcher, AJokerEditionMustBeOnTheSameCard) {
     const int32_t joker = vanillaId("j_joker"), foil = vanillaId("e_foil"), other = vanillaId("j_greedy_joker");
     Condition c;
-    c.kind = 3;
+    c.kind = ConditionKind::Joker;
     c.id = joker;
     c.within = 2;
     c.editionAny = 0;
@@ -53,7 +53,7 @@ TEST(Matcher, AJokerEditionMustBeOnTheSameCard) {
 
     // A shop card condition does not look at the edition.
     Condition card;
-    card.kind = 6;
+    card.kind = ConditionKind::Card;
     card.id = vanillaId("c_fool");
     card.within = 2;
     EXPECT_TRUE(PlacedShop({{joker, foil}, {card.id, foil}}).facts.holdsAt(card, 1));
@@ -66,7 +66,7 @@ TEST(Matcher, CountsOfZeroNeverHold) {
     SeedFacts facts;
     facts.reset(program.get(), &run);
     Condition c;
-    c.kind = 3;
+    c.kind = ConditionKind::Joker;
     c.id = -1;  // would equal a card that was not identified
     c.within = 0;
     EXPECT_FALSE(facts.holdsAt(c, 2));
@@ -75,16 +75,16 @@ TEST(Matcher, CountsOfZeroNeverHold) {
     c.size = 0;
     EXPECT_FALSE(facts.holdsAt(c, 2));
     Condition card;
-    card.kind = 6;
-    card.source = 1;
+    card.kind = ConditionKind::Card;
+    card.source = CardSource::Arcana;
     card.packs = 0;
     card.id = -1;
     EXPECT_FALSE(facts.holdsAt(card, 2));
-    card.source = 0;
+    card.source = CardSource::Shop;
     card.within = 0;
     EXPECT_FALSE(facts.holdsAt(card, 2));
     Condition unknown;
-    unknown.kind = 7;
+    unknown.kind = static_cast<ConditionKind>(7);
     EXPECT_FALSE(facts.holdsAt(unknown, 1));
     EXPECT_FALSE(facts.holdsAt(c, 0));
     EXPECT_FALSE(facts.holdsAt(c, 9));
@@ -101,13 +101,13 @@ TEST(Matcher, TagBlinds) {
         facts.needTags();
         for (int a = 1; a <= 3; ++a) {
             Condition c;
-            c.kind = 0;
+            c.kind = ConditionKind::Tag;
             c.id = facts.bigTag[a];
-            c.blind = 2;
+            c.blind = Blind::Big;
             EXPECT_TRUE(facts.holdsAt(c, a));
-            c.blind = 0;
+            c.blind = Blind::Either;
             EXPECT_TRUE(facts.holdsAt(c, a));
-            c.blind = 1;
+            c.blind = Blind::Small;
             EXPECT_EQ(facts.holdsAt(c, a), facts.smallTag[a] == facts.bigTag[a]);
             smallOnly += facts.smallTag[a] != facts.bigTag[a];
         }

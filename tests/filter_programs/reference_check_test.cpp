@@ -135,13 +135,14 @@ TEST(ReferenceCheck, TagsFollowTheBlinds) {
         setAnte(c, ante);
         for (Item item : {small, big, elsewhere}) {
             c.item = item;
-            for (int blind = 0; blind <= 2; ++blind) {
+            for (Blind blind : {Blind::Either, Blind::Small, Blind::Big}) {
                 c.blind = blind;
-                const bool expected = blind == 0   ? item == small || item == big
-                                      : blind == 1 ? item == small
-                                                   : item == big;
+                const bool expected = blind == Blind::Either  ? item == small || item == big
+                                      : blind == Blind::Small ? item == small
+                                                              : item == big;
                 EXPECT_EQ(referenceAt(*t.program, c, ante, position), expected)
-                    << Seed(position).tostring() << " ante " << ante << " blind " << blind << " item " << item;
+                    << Seed(position).tostring() << " ante " << ante << " blind " << static_cast<int>(blind)
+                    << " item " << item;
             }
         }
     });
@@ -449,9 +450,10 @@ TEST(ReferenceCheck, PackCardsReleaseAfterEveryPack) {
             for (int p = 0; p < c.packs; ++p) {
                 locks.newWindow();
                 for (int i = 0; i < c.size; ++i) {
-                    Item card = c.source == 1   ? run.nextTarot(ItemSource::Arcana_Pack, ante, true)
-                                : c.source == 2 ? run.nextPlanet(ItemSource::Celestial_Pack, ante, true)
-                                                : run.nextSpectral(ItemSource::Spectral_Pack, ante, true);
+                    Item card = c.source == CardSource::Arcana ? run.nextTarot(ItemSource::Arcana_Pack, ante, true)
+                                : c.source == CardSource::Celestial
+                                    ? run.nextPlanet(ItemSource::Celestial_Pack, ante, true)
+                                    : run.nextSpectral(ItemSource::Spectral_Pack, ante, true);
                     cards.push_back({card});
                     locks.add(card);
                 }
@@ -493,7 +495,7 @@ SoulReplay soulReplay(const FilterProgram& program, const Condition& c, int ante
     ReplayLocks locks{run, program.assumeShowman};
     if (c.anteFrom == c.anteTo)
         for (int b = 1; b < ante; ++b)
-            for (int k = 0; k < program.soulsInAnte[b]; ++k)
+            for (int k = 0; k < program.plan.soulsInAnte[b]; ++k)
                 locks.hold(run.nextJoker(ItemSource::Soul, b, true).joker);
     SoulReplay replay;
     for (int p = 0; p < c.packs + c.soulIndex; ++p) {
@@ -600,7 +602,7 @@ TEST(ReferenceCheck, NoLegendaryIsLeftForASixthSoulWithoutShowman) {
         for (long long position : soulSeeds(*s.program, s.condition, 2, 5)) {
             SoulReplay replay = soulReplay(*s.program, s.condition, 2, position);
             ASSERT_EQ(replay.legends.size(), 1u);
-            const bool sixth = s.program->soulsInAnte[1] == 5 && !s.program->assumeShowman;
+            const bool sixth = s.program->plan.soulsInAnte[1] == 5 && !s.program->assumeShowman;
             EXPECT_EQ(replay.legends[0].joker == RETRY, sixth) << text;
             checkSoul(*s.program, s.condition, 2, position);
         }
@@ -670,9 +672,9 @@ TEST(ReferenceCheck, EmptyCountsUnknownKindsAndForeignAntesNeverHold) {
     c.within = 0;
     EXPECT_FALSE(p.program->referenceAt(c, 1, seed));
     c = p.condition;
-    c.kind = 7;
+    c.kind = static_cast<ConditionKind>(7);
     EXPECT_FALSE(p.program->referenceAt(c, 1, seed));
-    c.kind = -1;
+    c.kind = static_cast<ConditionKind>(-1);
     EXPECT_FALSE(p.program->referenceAt(c, 1, seed));
     for (int ante : {0, 9, -3, 1000}) EXPECT_FALSE(p.program->referenceAt(p.condition, ante, seed));
     // An item the built-in catalogue lacks (0) is never drawn, though a

@@ -386,8 +386,8 @@ TEST(SeedFactsPlan, UnneededPoolsAndKindsAreNotIdentifiedAndNotDrawn) {
         const auto& some = planned.needShop(2, 40);
         const auto& all = everything.needShop(2, 40);
         for (size_t i = 0; i < 40; ++i) {
-            bool common = std::find(program->rarityIds[0].begin(), program->rarityIds[0].end(), all[i].id) !=
-                          program->rarityIds[0].end();
+            const std::vector<int32_t>& commons = program->tables.rarityIds[0];
+            bool common = std::find(commons.begin(), commons.end(), all[i].id) != commons.end();
             if (common) {
                 EXPECT_EQ(some[i].id, all[i].id);
             } else {
@@ -498,8 +498,8 @@ TEST(SeedFactsPlan, LegendariesNeverRepeatWithoutShowman) {
 
 TEST(SeedFactsPlan, PacksOfSizeZeroAreEmpty) {
     auto program = everythingProgram();
-    program->cardPackSize[3][2] = 0;
-    program->soulPackSize[3] = 0;
+    program->plan.cardPackSize[3][2] = 0;
+    program->plan.soulPackSize[3] = 0;
     Seed seed("ZERO");
     Instance run(seed);
     SeedFacts facts;

@@ -30,9 +30,9 @@ TEST(ShopFacts, CardsWithoutACardAdvanceOnlyTheTypeStream) {
         SeedFacts facts;
         facts.reset(program.get(), &run);
         const auto& cards = facts.needShop(1, 12);
-        const double type = *run.node_ref(program->cardTypeKey[1]);
+        const double type = *run.node_ref(program->tables.cardTypeKey[1]);
         // Every card advanced the type stream once.
-        double expected = pseudohash_from(program->cardTypeKey[1], seed.pseudohash(4));
+        double expected = pseudohash_from(program->tables.cardTypeKey[1], seed.pseudohash(4));
         for (int i = 0; i < 12; ++i) expected = nextStreamState(expected);
         EXPECT_EQ(type, expected);
         int drawnJokers = 0;
@@ -46,9 +46,9 @@ TEST(ShopFacts, CardsWithoutACardAdvanceOnlyTheTypeStream) {
         }
         jokers += drawnJokers;
         // The rarity stream advanced once per joker and no more.
-        double rarity = pseudohash_from(program->shopRarityKey[1], seed.pseudohash(10));
+        double rarity = pseudohash_from(program->tables.shopRarityKey[1], seed.pseudohash(10));
         for (int i = 0; i < drawnJokers; ++i) rarity = nextStreamState(rarity);
-        EXPECT_EQ(*run.node_ref(program->shopRarityKey[1]), rarity);
+        EXPECT_EQ(*run.node_ref(program->tables.shopRarityKey[1]), rarity);
     }
     EXPECT_GT(empty, 0);
     EXPECT_GT(jokers, 0);
@@ -111,13 +111,13 @@ TEST(ShopFacts, DrawsAheadAgreeWithOneCardAtATime) {
             auto single = everythingProgram(data);
             for (auto* p : {ahead.get(), single.get()}) {
                 for (int a = 1; a <= 8; ++a) {
-                    if (variant >= 1) p->shopEditionNeeded[a] = false;
-                    if (variant == 2 && !p->shopRarityNeeded[a].empty()) p->shopRarityNeeded[a][0] = 0;
+                    if (variant >= 1) p->plan.shopEditionNeeded[a] = false;
+                    if (variant == 2 && !p->plan.shopRarityNeeded[a].empty()) p->plan.shopRarityNeeded[a][0] = 0;
                 }
             }
             for (int a = 1; a <= 8; ++a) {
-                ASSERT_TRUE(ahead->shopDrawsAhead[a]);
-                single->shopDrawsAhead[a] = false;
+                ASSERT_TRUE(ahead->plan.shopDrawsAhead[a]);
+                single->plan.shopDrawsAhead[a] = false;
             }
             for (long long position : spreadSeeds(150, 5 + variant)) {
                 Seed s1(position), s2(position);
@@ -157,8 +157,9 @@ TEST(ShopFacts, CoincidingShopStreamsAreNotDrawnAhead) {
         {"gamedata 1\neditionstream Joker1sho1_resample\nrarity 0 Joker1sho j_a\n", false},  // edition = a redraw
         {"gamedata 1\neditionstream Joker1sho1_resampl\nrarity 0 Joker1sho j_a\n", true},    // near miss
     };
-    for (const Case& c : cases) EXPECT_EQ(everythingProgram(gameData(c.text))->shopDrawsAhead[1], c.apart) << c.text;
-    EXPECT_TRUE(everythingProgram()->shopDrawsAhead[1]);
+    for (const Case& c : cases)
+        EXPECT_EQ(everythingProgram(gameData(c.text))->plan.shopDrawsAhead[1], c.apart) << c.text;
+    EXPECT_TRUE(everythingProgram()->plan.shopDrawsAhead[1]);
 }
 
 // A shop condition over two antes steps the second ante's first chains with
@@ -168,8 +169,8 @@ TEST(ShopFacts, CoincidingShopStreamsAreNotDrawnAhead) {
 TEST(ShopFacts, NextAnteDrawnAheadOnlyWhileItsStreamsStay) {
     auto program = compile("joker j_blueprint within=10 edition=e_foil ante=1-2; card c_magician from=shop within=10 ante=1-2");
     ASSERT_TRUE(program);
-    ASSERT_TRUE(program->shopAheadNext[1]);
-    ASSERT_FALSE(program->shopAheadNext[2]);
+    ASSERT_TRUE(program->plan.shopAheadNext[1]);
+    ASSERT_FALSE(program->plan.shopAheadNext[2]);
     for (bool disturb : {false, true}) {
         for (long long position : spreadSeeds(300, disturb ? 9 : 8)) {
             Seed s1(position), s2(position);
@@ -180,7 +181,7 @@ TEST(ShopFacts, NextAnteDrawnAheadOnlyWhileItsStreamsStay) {
             ahead.needShop(1, 10);
             if (disturb) {
                 for (Instance* run : {&r1, &r2}) {
-                    double* type = run->node_ref(program->cardTypeKey[2]);
+                    double* type = run->node_ref(program->tables.cardTypeKey[2]);
                     *type = nextStreamState(*type);
                 }
             }
@@ -193,7 +194,8 @@ TEST(ShopFacts, NextAnteDrawnAheadOnlyWhileItsStreamsStay) {
                     ASSERT_EQ(c1[static_cast<size_t>(i)].edition, c2[static_cast<size_t>(i)].edition) << position;
                 }
             }
-            for (const std::string& key : {program->cardTypeKey[2], program->shopRarityKey[2], program->shopEditionKey[2]})
+            const FilterProgram::Tables& tables = program->tables;
+            for (const std::string& key : {tables.cardTypeKey[2], tables.shopRarityKey[2], tables.shopEditionKey[2]})
                 ASSERT_EQ(doubleBits(*r1.node_ref(key)), doubleBits(*r2.node_ref(key))) << key << " " << position;
         }
     }

@@ -43,8 +43,8 @@ TEST(ModSouls, OneModSoulOfRateThreeThousandthsTakesDrawsAbove0997) {
         facts.reset(program.get(), &run);
         for (int a = 1; a <= 8; ++a) {
             const auto& packs = facts.needCardPacks(a, 1, 2);
-            Stream modStream(seed, program->modSoulKey[a][1]);
-            Stream soulStream(seed, program->packSoulKey[a][1]);
+            Stream modStream(seed, program->tables.modSoulKey[a][1]);
+            Stream soulStream(seed, program->tables.packSoulKey[a][1]);
             for (const auto& pack : packs) {
                 ASSERT_EQ(pack.size(), 5u);
                 bool soulCame = false;
@@ -163,21 +163,21 @@ TEST(SoulCounting, ArcanaPacksNeverHoldBlackHoleNorCelestialPacksTheSoul) {
         facts.reset(program.get(), &run);
         for (int a = 1; a <= 4; ++a) {
             for (const auto& pack : facts.needCardPacks(a, 1, 2)) {
-                EXPECT_EQ(countIn(pack, program->blackHoleId), 0);
-                arcanaSouls += countIn(pack, program->soulId);
+                EXPECT_EQ(countIn(pack, program->tables.blackHoleId), 0);
+                arcanaSouls += countIn(pack, program->tables.soulId);
             }
             for (const auto& pack : facts.needCardPacks(a, 2, 2)) {
-                EXPECT_EQ(countIn(pack, program->soulId), 0);
-                celestialHoles += countIn(pack, program->blackHoleId);
+                EXPECT_EQ(countIn(pack, program->tables.soulId), 0);
+                celestialHoles += countIn(pack, program->tables.blackHoleId);
             }
             for (const auto& pack : facts.needCardPacks(a, 3, 2))
-                spectralSpecials += countIn(pack, program->soulId) + countIn(pack, program->blackHoleId);
+                spectralSpecials += countIn(pack, program->tables.soulId) + countIn(pack, program->tables.blackHoleId);
         }
     }
     EXPECT_GT(arcanaSouls, 0);
     EXPECT_GT(celestialHoles, 0);
     EXPECT_GT(spectralSpecials, 0);
-    EXPECT_EQ(program->soulId, g.idOf("c_soul"));
+    EXPECT_EQ(program->tables.soulId, g.idOf("c_soul"));
 }
 
 }  // namespace

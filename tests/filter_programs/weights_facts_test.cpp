@@ -89,7 +89,7 @@ ExpectedStart expectedStart(const GameData& g, const FilterProgram& p, const See
     std::vector<int> uses(g.bosses.size(), 0);
 
     for (int a = 1; a <= 8; ++a) {
-        Stream s(seed, p.weightStartKey[a]);
+        Stream s(seed, p.tables.weightStartKey[a]);
         auto blinds = [&] {
             s.skip();
             s.skip();
@@ -137,7 +137,7 @@ ExpectedStart expectedStart(const GameData& g, const FilterProgram& p, const See
                     }
             }
             if (out.voucher[a] == -1) return;
-            const size_t q = static_cast<size_t>(p.voucherIndex[static_cast<size_t>(out.voucher[a])]);
+            const size_t q = static_cast<size_t>(p.tables.voucherIndex[static_cast<size_t>(out.voucher[a])]);
             owned[q] = 1;
             available[q] = -1;
             for (size_t d = 0; d < g.vouchers.size(); ++d) {
@@ -146,7 +146,7 @@ ExpectedStart expectedStart(const GameData& g, const FilterProgram& p, const See
                 bool needsQ = false;
                 bool ready = true;
                 for (int32_t r : v.required) {
-                    int32_t j = p.voucherIndex[static_cast<size_t>(r)];
+                    int32_t j = p.tables.voucherIndex[static_cast<size_t>(r)];
                     needsQ |= j == static_cast<int32_t>(q);
                     ready &= j >= 0 && owned[static_cast<size_t>(j)];
                 }
@@ -251,7 +251,7 @@ TEST(WeightsStart, EveryBlindDrawAdvancesTheStreamTwiceBeforeTheBoss) {
     SeedFacts facts;
     facts.reset(program.get(), &run);
     facts.needStart(2);
-    Stream one(seed, program->weightStartKey[1]);
+    Stream one(seed, program->tables.weightStartKey[1]);
     one.skip();
     one.skip();
     one.skip();
@@ -261,7 +261,7 @@ TEST(WeightsStart, EveryBlindDrawAdvancesTheStreamTwiceBeforeTheBoss) {
     EXPECT_EQ(facts.voucherOf[2], -1);
     EXPECT_EQ(facts.smallTag[1], -1);
     EXPECT_EQ(facts.bossOf[2], -1);
-    Stream two(seed, program->weightStartKey[2]);
+    Stream two(seed, program->tables.weightStartKey[2]);
     for (int i = 0; i < 4; ++i) two.skip();  // no voucher, then three for the blinds
     EXPECT_EQ(*facts.startNode[2], two.state());
 }
@@ -305,9 +305,9 @@ TEST(WeightsShop, CardTypeFromTheTypeStreamAndCardFromTheShopStream) {
         SeedFacts facts;
         facts.reset(program.get(), &run);
         const auto& cards = facts.needShop(1, 12);
-        Stream types(seed, program->cardTypeKey[1]);
-        Stream rarity(seed, program->shopRarityKey[1]);
-        Stream shop(seed, program->weightShopKey[1]);
+        Stream types(seed, program->tables.cardTypeKey[1]);
+        Stream rarity(seed, program->tables.shopRarityKey[1]);
+        Stream shop(seed, program->tables.weightShopKey[1]);
         std::vector<int32_t> window;
         for (size_t k = 0; k < cards.size(); ++k) {
             if (k % 2 == 0) window.clear();
@@ -364,7 +364,7 @@ TEST(WeightsBuffoon, JokersOfAPackExcludeEachOther) {
         SeedFacts facts;
         facts.reset(program.get(), &run);
         const auto& jokers = facts.needBuffoon(1, 6);
-        Stream s(seed, program->weightBuffoonKey[1]);
+        Stream s(seed, program->tables.weightBuffoonKey[1]);
         for (size_t k = 0; k < 6; ++k) {
             // The second joker of a pack of two can only be the other one.
             int32_t expected = k % 2 == 0 ? weightedDraw(s, {data->idOf("j_a"), data->idOf("j_b")}, {10, 10})
@@ -390,8 +390,8 @@ TEST(WeightsLegendaries, RunSequenceByClaimedSoulsAndPerAnteSequences) {
         SeedFacts facts;
         facts.reset(program.get(), &run);
         const std::vector<int32_t> ids = {data->idOf("j_l1"), data->idOf("j_l2"), data->idOf("j_l3")};
-        Stream ante1(seed, program->weightSoulKey[1]);
-        Stream ante3(seed, program->weightSoulKey[3]);
+        Stream ante1(seed, program->tables.weightSoulKey[1]);
+        Stream ante3(seed, program->tables.weightSoulKey[3]);
         std::vector<int32_t> run4;
         auto without = [&](const std::vector<int32_t>& drawn) {
             std::vector<double> w = {10, 10, 30};
@@ -407,7 +407,7 @@ TEST(WeightsLegendaries, RunSequenceByClaimedSoulsAndPerAnteSequences) {
         // All three have come: every weight is 0, so the draw takes the first entry.
         EXPECT_EQ(facts.legend(4), ids[0]);
         // Each ante's own sequence starts afresh, apart from the run's.
-        Stream own(seed, program->weightSoulKey[3]);
+        Stream own(seed, program->tables.weightSoulKey[3]);
         std::vector<int32_t> mine;
         mine.push_back(weightedDraw(own, ids, without(mine)));
         mine.push_back(weightedDraw(own, ids, without(mine)));

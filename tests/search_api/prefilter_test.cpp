@@ -67,7 +67,7 @@ TEST(Prefilter, FirstRollsEqualTheRunSimulator) {
                                     : kind == Prefilter::VOUCHER ? run.nextVoucher(1)
                                                                  : run.nextPack(1);
                     if (known[i]) {
-                        ASSERT_EQ(items[i], expected) << seed.tostring() << " kind " << kind;
+                        ASSERT_EQ(items[i], expected) << seed.tostring() << " kind " << static_cast<int>(kind);
                     }
                 }
             }
