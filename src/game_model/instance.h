@@ -151,6 +151,27 @@ public:
     // Does nothing for a key in use or one longer than the inline nodes take.
     void primeNode(const std::string& key, double state);
 
+    // Makes the run a fresh run of its seed's current position once the seed
+    // has moved on. Only what a check can change is reset: the matcher writes
+    // only stream states (and the seed's cache), the fixed criteria draw on a
+    // copy; locks, boss counts and the generator stay as they are.
+    void resetForSeed() { resetForSeed(seed->pseudohash(0)); }
+    // The same with the hash of the seed text known already.
+    void resetForSeed(double seedHash) {
+        hashedSeed = seedHash;
+        startRun();
+    }
+
+    // primeNode for a run just reset, without the search: the caller makes
+    // sure the key is new, fits inline (head is its keyHead) and has room.
+    void primeNewNode(const char* key, size_t length, uint64_t head, double state) {
+        setNode(nodes[nodeCount++], key, length, state, head);
+    }
+
+    // The streams of the inline table, in order of first use.
+    int inlineNodeCount() const { return nodeCount; }
+    const Node& inlineNode(int i) const { return nodes[i]; }
+
     // One draw of the stream: advances it, reseeds rng, returns its first number.
     double random(const std::string& key) { return randomAt(*node_ref(key)); }
     double random(const StreamKey& key) { return randomAt(*node_ref(key)); }
@@ -202,6 +223,17 @@ public:
     Item nextBoss(int ante);
 
 private:
+    // A fresh run's parameters, with nothing owned, opened or given out yet.
+    void startRun() {
+        generatedFirstPack = false;
+        deck = Red_Deck;
+        stake = White_Stake;
+        showman = false;
+        version = 10103;
+        std::memset(voucherActive, 0, sizeof voucherActive);
+        nodeCount = 0;
+        nodeMap.clear();
+    }
     double randomAt(double& state) {
         rng = LuaRandom(stepNode(state, hashedSeed));
         return rng.random();
