@@ -109,14 +109,6 @@ public:
         return head;
     }
 
-    // Writes an inline node (length <= NODE_KEY_CAPACITY); head is keyHead.
-    static void setNode(Node& node, const char* key, size_t length, double state, uint64_t head) {
-        node.state = state;
-        node.head = head;
-        node.keyLength = static_cast<uint8_t>(length);
-        if (length > 0) std::memcpy(node.key, key, length);
-    }
-
     bool locked[ITEM_COUNT];
     uint8_t bossUsed[28];
     Seed* seed;
@@ -233,6 +225,13 @@ private:
         std::memset(voucherActive, 0, sizeof voucherActive);
         nodeCount = 0;
         nodeMap.clear();
+    }
+    // Writes an inline node (length <= NODE_KEY_CAPACITY); head is keyHead.
+    static void setNode(Node& node, const char* key, size_t length, double state, uint64_t head) {
+        node.state = state;
+        node.head = head;
+        node.keyLength = static_cast<uint8_t>(length);
+        if (length > 0) std::memcpy(node.key, key, length);
     }
     double randomAt(double& state) {
         rng = LuaRandom(stepNode(state, hashedSeed));
