@@ -265,7 +265,9 @@ inline Item editionFromDraw(double e, const double thresholds[4]) {
 }
 
 // Row index trunc(r * count) of a uniform pick, decided by the first draw of
-// the draw seed; the generator is built only when the 16-bit bounds disagree.
+// the draw seed: by the bounds of its top 8 bits for pools of up to 32 rows,
+// else (or where those disagree) by its 16-bit bounds; the generator is built
+// only when these disagree too.
 inline int uniformIndex(double drawSeed, int count) {
     double n = static_cast<double>(count);
     auto index = [n](double r) { return static_cast<int>(r * n); };
