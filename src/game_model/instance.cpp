@@ -51,19 +51,10 @@ void StreamKey::truncate(size_t length) {
 
 /* -- Instance -- */
 
-Instance::Instance(Seed& seed)
-    : seed(&seed),
-      hashedSeed(seed.pseudohash(0)),
-      nodeCount(0),
-      generatedFirstPack(false),
-      deck(Red_Deck),
-      stake(White_Stake),
-      showman(false),
-      version(10103),
-      rng(0.0) {
+Instance::Instance(Seed& seed) : seed(&seed), hashedSeed(seed.pseudohash(0)), rng(0.0) {
     std::memset(locked, 0, sizeof locked);
     std::memset(bossUsed, 0, sizeof bossUsed);
-    std::memset(voucherActive, 0, sizeof voucherActive);
+    startRun();
 }
 
 Instance::Instance(const Instance& other) : nodeMap(other.nodeMap) { copyFrom(other); }

@@ -109,14 +109,6 @@ public:
         return head;
     }
 
-    // Writes an inline node (length <= NODE_KEY_CAPACITY); head is keyHead.
-    static void setNode(Node& node, const char* key, size_t length, double state, uint64_t head) {
-        node.state = state;
-        node.head = head;
-        node.keyLength = static_cast<uint8_t>(length);
-        if (length > 0) std::memcpy(node.key, key, length);
-    }
-
     bool locked[ITEM_COUNT];
     uint8_t bossUsed[28];
     Seed* seed;
@@ -150,6 +142,27 @@ public:
     // state is known already (it must be the one node_ref would create).
     // Does nothing for a key in use or one longer than the inline nodes take.
     void primeNode(const std::string& key, double state);
+
+    // Makes the run a fresh run of its seed's current position once the seed
+    // has moved on. Only what a check can change is reset: the matcher writes
+    // only stream states (and the seed's cache), the fixed criteria draw on a
+    // copy; locks, boss counts and the generator stay as they are.
+    void resetForSeed() { resetForSeed(seed->pseudohash(0)); }
+    // The same with the hash of the seed text known already.
+    void resetForSeed(double seedHash) {
+        hashedSeed = seedHash;
+        startRun();
+    }
+
+    // primeNode for a run just reset, without the search: the caller makes
+    // sure the key is new, fits inline (head is its keyHead) and has room.
+    void primeNewNode(const char* key, size_t length, uint64_t head, double state) {
+        setNode(nodes[nodeCount++], key, length, state, head);
+    }
+
+    // The streams of the inline table, in order of first use.
+    int inlineNodeCount() const { return nodeCount; }
+    const Node& inlineNode(int i) const { return nodes[i]; }
 
     // One draw of the stream: advances it, reseeds rng, returns its first number.
     double random(const std::string& key) { return randomAt(*node_ref(key)); }
@@ -202,6 +215,24 @@ public:
     Item nextBoss(int ante);
 
 private:
+    // A fresh run's parameters, with nothing owned, opened or given out yet.
+    void startRun() {
+        generatedFirstPack = false;
+        deck = Red_Deck;
+        stake = White_Stake;
+        showman = false;
+        version = 10103;
+        std::memset(voucherActive, 0, sizeof voucherActive);
+        nodeCount = 0;
+        nodeMap.clear();
+    }
+    // Writes an inline node (length <= NODE_KEY_CAPACITY); head is keyHead.
+    static void setNode(Node& node, const char* key, size_t length, double state, uint64_t head) {
+        node.state = state;
+        node.head = head;
+        node.keyLength = static_cast<uint8_t>(length);
+        if (length > 0) std::memcpy(node.key, key, length);
+    }
     double randomAt(double& state) {
         rng = LuaRandom(stepNode(state, hashedSeed));
         return rng.random();

@@ -108,7 +108,7 @@ double Seed::extendFirst(int keyLength, int c, uint64_t bit) {
 
 double Seed::pseudohashFilling(int keyLength) { return length == 0 ? 1.0 : statePast(keyLength, length - 1); }
 
-double Seed::suffixPart(int keyLength) { return length < 2 ? 1.0 : statePast(keyLength, length - 2); }
+double Seed::suffixPartFilling(int keyLength) { return length < 2 ? 1.0 : statePast(keyLength, length - 2); }
 
 double Seed::statePast(int keyLength, int row) {
     const int L = length;

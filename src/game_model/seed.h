@@ -57,13 +57,20 @@ public:
     }
     // For a seed of 2 or more characters: the state after all its characters
     // but the first, for a key of this length (pseudohash continues it with
-    // the first character at position keyLength + 1).
-    double suffixPart(int keyLength);
+    // the first character at position keyLength + 1); 1.0 for shorter seeds.
+    // Cached like pseudohash, and inline when it is cached already.
+    double suffixPart(int keyLength) {
+        const int c = keyLength + length - 1;
+        if (length >= 2 && keyLength >= 0 && c < SEED_CACHE_COLUMNS && (filled_[length - 2] & (uint64_t{1} << c)))
+            return cache[length - 2][c];
+        return suffixPartFilling(keyLength);
+    }
     void debugprint() const;
 
 private:
     double extendFirst(int keyLength, int c, uint64_t bit);
     double pseudohashFilling(int keyLength);
+    double suffixPartFilling(int keyLength);
     // The state after characters 0..row of the text (the last row + 1), for
     // keys of this length; cached where the column exists.
     double statePast(int keyLength, int row);

@@ -70,24 +70,15 @@ inline double pseudohash_from(const std::string& s, double state) {
 
 inline double pseudohash(const std::string& s) { return pseudohash_from(s, 1.0); }
 
-// pseudostep in a form loops over many states vectorise: fract by a 32-bit
-// truncation, exact for a sum in (0, 2^31) (every state above 1.5e-7), and no
-// branch. `bad` becomes nonzero outside that range, where the result is not
-// pseudostep's and the caller recomputes it with pseudostep.
-inline double pseudostepFlagged(double code, double positionTimesPi, double state, double& bad) {
-    constexpr double TWO31 = 2147483648.0;
-    double q = PSEUDOHASH_FACTOR / state;
-    double u = code * q;
-    u = u * PI;
-    const double x = positionTimesPi + u;
-    const bool inRange = (x > 0.0) & (x < TWO31);
-    bad = bad + (inRange ? 0.0 : 1.0);
-    // A lane out of range converts 0 instead, so the conversion never overflows.
-    const double safe = inRange ? x : 0.0;
-    return x - static_cast<double>(static_cast<int32_t>(safe));
-}
-
 double round13(double x);
+
+// The stream step rounds v in (0, 1) to 13 places by rounding d = 10^13 * v to
+// the nearest integer when d's fraction lies more than this from a half, and
+// by round13 otherwise. d is below 2^44, so it is off the exact product by at
+// most 2^-10, far within the margin: such a d rounds as the exact product does
+// and the short way gives round13's value. Every stepper, scalar or by lanes,
+// uses this one margin.
+constexpr double STEP_FAST_MARGIN = 0.01;
 
 // nextStreamState's steps for any sum a = state * factor + offset.
 inline double nextStreamStateGeneral(double a) {
@@ -96,7 +87,7 @@ inline double nextStreamStateGeneral(double a) {
         double d = 1e13 * v;
         double c = static_cast<double>(static_cast<int64_t>(d));  // floor: 0 < d < 10^13
         double e = d - c;
-        if (std::fabs(-0.5 + e) > 0.01) return (c + (e > 0.5 ? 1.0 : 0.0)) / 1e13;
+        if (std::fabs(-0.5 + e) > STEP_FAST_MARGIN) return (c + (e > 0.5 ? 1.0 : 0.0)) / 1e13;
     }
     return round13(v);
 }
@@ -104,9 +95,9 @@ inline double nextStreamStateGeneral(double a) {
 // The state that follows `state`: fract(state * factor + offset) rounded to 13
 // places. For states in [0, 1) the sum lies in [2, 4), so fract is one exact
 // subtraction of 2 or 3, and d = 10^13 * fract rounds to the nearest integer by
-// adding and subtracting 2^52; away from a half (by 0.01, beyond the product's
-// rounding error) that is round13's value without its nextafter. The other
-// states and the near-halves take the general steps.
+// adding and subtracting 2^52; away from a half (by STEP_FAST_MARGIN) that is
+// round13's value without its nextafter. The other states and the near-halves
+// take the general steps.
 inline double nextStreamState(double state) {
     double a = state * STEP_FACTOR;
     a = a + STEP_OFFSET;  // two roundings on purpose: never fused
@@ -115,7 +106,7 @@ inline double nextStreamState(double state) {
         if (v > 0.0) {
             const double d = 1e13 * v;
             const double nearest = (d + 0x1p52) - 0x1p52;
-            if (std::fabs(d - nearest) < 0.49) return nearest / 1e13;
+            if (std::fabs(d - nearest) < 0.5 - STEP_FAST_MARGIN) return nearest / 1e13;
         }
     }
     return nextStreamStateGeneral(a);

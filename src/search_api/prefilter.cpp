@@ -6,6 +6,7 @@
 
 #include "game_model/pools.h"
 #include "game_model/rng.h"
+#include "game_model/stream_lanes.h"
 #include "game_model/util.h"
 
 namespace {
@@ -247,15 +248,8 @@ void Prefilter::firstRolls(Kind kind, Seed& seed, int n, Item* items, bool* know
 
 namespace {
 
-constexpr double TWO31 = 2147483648.0;
-constexpr double TWO52 = 4503599627370496.0;
-
-// The vector loops below are written for what GCC and Clang vectorise on
-// every target: no std::trunc or std::floor (GCC 12 keeps such loops scalar),
-// no 64-bit integer conversions of doubles (baseline x86-64 has none), no
-// branches; flags are the doubles 0 and 1, chosen by a comparison. A lane
-// outside the range where the short forms are exact is flagged and recomputed
-// by the scalar code afterwards.
+// The loops over lanes below keep to the forms that stream_lanes.h describes,
+// so that the compiler vectorises them.
 
 // The roll slot of a check: tag, voucher, pack by steps, pack by the simulator's rule.
 int rollSlot(const Prefilter::Check& check) {
@@ -274,14 +268,9 @@ int lengthIndex(const std::vector<int32_t>& keyLengths, size_t length) {
     return -1;
 }
 
-// The seed part of lane L for cache index k of key length `length`, scalar.
-double lanePart(const Prefilter::Stretch& s, int k, size_t length, int L) {
-    if (s.eight[L] == 0.0) return s.part[k][L];
-    return pseudostep(static_cast<char>(s.firstChar[L]), static_cast<int>(length) + 1, s.prefix[k][L]);
-}
-
 // The first draw seeds of the key's stream for `count` lanes listed in
-// s.lanes, into s.drawSeed by position in the list.
+// s.lanes, into s.drawSeed by position in the list; the start states into
+// s.state.
 void drawSeeds(Prefilter::Stretch& s, const std::vector<int32_t>& keyLengths, const std::string& key,
                int count) {
     const size_t length = key.size();
@@ -304,54 +293,8 @@ void drawSeeds(Prefilter::Stretch& s, const std::vector<int32_t>& keyLengths, co
             s.seedHash[t] = s.hashed[L];
         }
     }
-    // The first character of the seed text, then the key, last character first.
-    const double partPosition = static_cast<double>(static_cast<int>(length) + 1) * PI;
-    for (int t = 0; t < count; ++t) {
-        double bad = 0.0;
-        s.drawSeed[t] = pseudostepFlagged(first[t], partPosition, pre[t], bad);
-        s.badStep[t] = bad;
-    }
-    // Separate loops and arrays, so that the step is not moved under the
-    // choice and the choice is no conditional store.
-    for (int t = 0; t < count; ++t) {
-        const double stepped = s.drawSeed[t], part = direct[t], bad = s.badStep[t];
-        const bool eight = isEight[t] > 0.5;
-        s.state[t] = eight ? stepped : part;
-        s.badHash[t] = eight ? bad : 0.0;
-    }
-    for (size_t i = length; i >= 1; --i) {
-        const double code = static_cast<double>(static_cast<signed char>(key[i - 1]));
-        const double position = static_cast<double>(static_cast<int>(i)) * PI;
-        for (int t = 0; t < count; ++t) {
-            double bad = s.badHash[t];
-            s.state[t] = pseudostepFlagged(code, position, s.state[t], bad);
-            s.badHash[t] = bad;
-        }
-    }
-    // stepNode where its fast path holds with a margin: then c + (e > 0.5) is
-    // d rounded to the nearest integer, which adding 2^52 gives. Lanes nearer
-    // a half (about one in twenty-five) take the scalar step below.
-    for (int t = 0; t < count; ++t) {
-        double a = s.state[t] * STEP_FACTOR;
-        a = a + STEP_OFFSET;  // two roundings on purpose: never fused
-        const bool inRange = (a > 0.0) & (a < TWO31);
-        const double v = a - static_cast<double>(static_cast<int32_t>(inRange ? a : 0.0));
-        const double d = 1e13 * v;
-        const double nearest = (d + TWO52) - TWO52;
-        const bool fast = inRange & (v > 0.0) & (v < 1.0) & (std::fabs(d - nearest) < 0.48);
-        s.badStep[t] = fast ? 0.0 : 1.0;
-        s.drawSeed[t] = (nearest / 1e13 + seedHash[t]) * 0.5;
-    }
-    for (int t = 0; t < count; ++t) {
-        if (s.badHash[t] != 0.0) {
-            const int L = s.lanes[t];
-            double state = pseudohash_from(key, lanePart(s, k, length, L));
-            s.drawSeed[t] = stepNode(state, s.hashed[L]);
-        } else if (s.badStep[t] != 0.0) {
-            double state = s.state[t];
-            s.drawSeed[t] = stepNode(state, seedHash[t]);
-        }
-    }
+    const SeedPartLanes seed{first, pre, direct, isEight};
+    streamFirstDrawLanes(key.data(), length, seed, seedHash, s.state, s.drawSeed, s.hashFlag, s.stepFlag, count);
 }
 
 // Uniform picks over m entries from s.drawSeed: index trunc(r * m) by the two
@@ -411,8 +354,7 @@ void Prefilter::runStretch(Seed& seed, int n, bool* pass, Stretch& s) const {
             const int a = seed.chars[SEED_MAX_LENGTH - 1];
             const int run = std::min(SEED_ALPHABET - a, n - i);
             for (size_t k = 0; k < lengthCount; ++k) {
-                seed.pseudohash(lengths[k]);  // fills the column's rows 0 to 7
-                const double prefix = seed.cache[SEED_MAX_LENGTH - 2][lengths[k] + SEED_MAX_LENGTH - 1];
+                const double prefix = seed.suffixPart(lengths[k]);
                 for (int j = 0; j < run; ++j) s.prefix[k][i + j] = prefix;
             }
             for (int j = 0; j < run; ++j) {
@@ -439,22 +381,8 @@ void Prefilter::runStretch(Seed& seed, int n, bool* pass, Stretch& s) const {
     }
 
     // The hash of each seed text alone.
-    {
-        const double position = 1.0 * PI;
-        for (int L = 0; L < n; ++L) {
-            double bad = 0.0;
-            s.drawSeed[L] = pseudostepFlagged(s.firstChar[L], position, s.prefix[0][L], bad);
-            s.badStep[L] = bad;
-        }
-        for (int L = 0; L < n; ++L) {
-            const double stepped = s.drawSeed[L], direct = s.part[0][L], bad = s.badStep[L];
-            const bool eight = s.eight[L] > 0.5;
-            s.hashed[L] = eight ? stepped : direct;
-            s.badHash[L] = eight ? bad : 0.0;
-        }
-        for (int L = 0; L < n; ++L)
-            if (s.badHash[L] != 0.0) s.hashed[L] = lanePart(s, 0, 0, L);
-    }
+    const SeedPartLanes seedText{s.firstChar, s.prefix[0], s.part[0], s.eight};
+    streamStartLanes("", 0, seedText, s.hashed, s.hashFlag, n);
 
     bool rolled[4] = {false, false, false, false};
     int activeCount = n;
@@ -496,10 +424,7 @@ void Prefilter::rollStretch(const Check& check, Stretch& s, int count, int32_t* 
     if (!s.stateKey && count > 0 && s.lanes[count - 1] == count - 1) {
         // Every lane from 0 (lane lists rise): keep the key's states.
         s.stateKey = &keyFor(kind);
-        for (int t = 0; t < count; ++t) {
-            s.keyState[t] = s.state[t];
-            s.keyStateBad[t] = s.badHash[t];
-        }
+        for (int t = 0; t < count; ++t) s.keyState[t] = s.state[t];
     }
 
     if (kind == PACK) {

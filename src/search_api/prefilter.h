@@ -64,15 +64,14 @@ public:
         double pre[MAX_STRETCH], first[MAX_STRETCH], direct[MAX_STRETCH], seedHash[MAX_STRETCH];
         double isEight[MAX_STRETCH];
         double state[MAX_STRETCH], drawSeed[MAX_STRETCH];
-        double badHash[MAX_STRETCH], badStep[MAX_STRETCH];  // 1 = recompute in scalar code
+        double hashFlag[MAX_STRETCH], stepFlag[MAX_STRETCH];  // the lane loops' scratch
         uint16_t top[MAX_STRETCH];
         int32_t pickLo[MAX_STRETCH], pickHi[MAX_STRETCH];
-        // The stream start states of the first check's key, by lane (where
-        // keyStateBad is 0), so that a survivor's full check need not hash
-        // the key again; stateKey is null until a stretch has them.
+        // The stream start states of the first check's key, by lane, so that
+        // a survivor's full check need not hash the key again; stateKey is
+        // null until a stretch has them.
         const std::string* stateKey = nullptr;
         double keyState[MAX_STRETCH];
-        double keyStateBad[MAX_STRETCH];
     };
 
     std::vector<Check> checks;

@@ -5,6 +5,7 @@
 
 #include "game_model/instance.h"
 #include "game_model/rng.h"
+#include "game_model/stream_lanes.h"
 #include "search_api/legacy_filter.h"
 #include "search_api/search_job.h"
 
@@ -22,25 +23,6 @@ struct FullCheck {
         return zarnithFilter(run, config) > 0;
     }
 };
-
-// Makes a run a fresh run of its seed's current position, all but the seed's
-// hash: only what a check can change is reset; the matcher writes only stream
-// states, zarnithFilter works on a copy.
-void clearRun(Instance& run) {
-    run.deck = Red_Deck;
-    run.stake = White_Stake;
-    run.showman = false;
-    run.version = 10103;
-    for (bool& active : run.voucherActive) active = false;
-    run.nodeCount = 0;
-    run.nodeMap.clear();
-    run.generatedFirstPack = false;
-}
-
-void resetRun(Instance& run, Seed& seed) {
-    run.hashedSeed = seed.pseudohash(0);
-    clearRun(run);
-}
 
 // Moves a seed forward to the target position; within a run of 8-character
 // seeds that share their last seven characters it jumps in one step.
@@ -70,7 +52,7 @@ public:
     Instance& at(int64_t position) {
         if (position != at_) {
             walkTo(seed_, at_, position);
-            resetRun(run_, seed_);
+            run_.resetForSeed();
         }
         return run_;
     }
@@ -110,8 +92,7 @@ int64_t scanBatches(const FullCheck& check, const Prefilter& prefilter, int64_t 
         for (int i = 0; i < n; ++i) {
             if (!pass[i]) continue;
             Instance& run = survivors.at(first + done + i);
-            if (scratch.stateKey && scratch.keyStateBad[i] == 0.0)
-                run.primeNode(*scratch.stateKey, scratch.keyState[i]);
+            if (scratch.stateKey) run.primeNode(*scratch.stateKey, scratch.keyState[i]);
             if (check(run) && stopsAt(first + done + i, onMatch, context)) {
                 progress.fetch_add(pending + static_cast<uint64_t>(i), std::memory_order_relaxed);
                 return first + done + i;
@@ -147,11 +128,12 @@ public:
     // stream moved, then the keys the check created, in the order it did.
     void learn(const Instance& run, int slot) {
         int kept = 0;
-        for (int k = 0; k < keys_ && k < run.nodeCount; ++k) {
-            if (run.nodes[k].state == states_[k][slot]) continue;  // not drawn from
-            if (kept < MAX_LEARNED) keep(kept++, run.nodes[k]);
+        const int opened = run.inlineNodeCount();
+        for (int k = 0; k < keys_ && k < opened; ++k) {
+            if (run.inlineNode(k).state == states_[k][slot]) continue;  // not drawn from
+            if (kept < MAX_LEARNED) keep(kept++, run.inlineNode(k));
         }
-        for (int k = keys_; k < run.nodeCount && kept < MAX_LEARNED; ++k) keep(kept++, run.nodes[k]);
+        for (int k = keys_; k < opened && kept < MAX_LEARNED; ++k) keep(kept++, run.inlineNode(k));
         learned_ = kept;
     }
 
@@ -177,76 +159,44 @@ public:
             ++keys_;
         }
         for (int k = 0; k < keys_; ++k) head_[k] = Instance::keyHead(key_[k], static_cast<size_t>(keyLength_[k]));
-        primeSeedParts(count);
-        for (int k = 0; k < keys_; ++k) {
-            double* state = states_[k];
-            double bad[PRIMED] = {};
-            for (int i = 0; i < count; ++i) state[i] = parts_[k][i];
-            for (int j = keyLength_[k]; j >= 1; --j) {
-                const double code = static_cast<double>(static_cast<signed char>(key_[k][j - 1]));
-                const double position = static_cast<double>(j) * PI;
-                for (int i = 0; i < count; ++i) {
-                    double flag = bad[i];
-                    state[i] = pseudostepFlagged(code, position, state[i], flag);
-                    bad[i] = flag;
-                }
-            }
-            // The rare state outside the short form's range: the plain steps.
-            for (int i = 0; i < count; ++i)
-                if (bad[i] != 0.0)
-                    state[i] = pseudohash_from(key_[k], static_cast<size_t>(keyLength_[k]), parts_[k][i]);
-        }
+        primeStates(count);
     }
 
-    // Puts the seed hash and the states of the i-th primed position into its
-    // run, cleared by clearRun.
+    // Resets the run for the i-th primed position, with its seed hash and
+    // the primed streams.
     void fill(Instance& run, int i) const {
-        run.hashedSeed = hashed_[i];
-        for (int k = 0; k < keys_; ++k) {
-            Instance::setNode(run.nodes[k], key_[k], static_cast<size_t>(keyLength_[k]), states_[k][i], head_[k]);
-        }
-        run.nodeCount = keys_;
+        run.resetForSeed(hashed_[i]);
+        for (int k = 0; k < keys_; ++k)
+            run.primeNewNode(key_[k], static_cast<size_t>(keyLength_[k]), head_[k], states_[k][i]);
     }
 
 private:
-    // The seed's part of the hash for the seed text alone (hashed_) and for
-    // each key (parts_). An 8-character seed shares all but its first
-    // character with its neighbours, so only that last step is new: it runs
-    // side by side over the positions; shorter seeds take the cached walk.
-    void primeSeedParts(int count) {
+    // The hash of the seed text alone (hashed_) and the keys' start states.
+    // An 8-character seed shares all but its first character with its
+    // neighbours, so only that last step of its part is new: it runs side by
+    // side over the positions; shorter seeds take the cached walk.
+    void primeStates(int count) {
+        // Row k < keys_ for the keys, row keys_ for the seed text alone.
         double code[PRIMED], eight[PRIMED];
-        double suffix[MAX_KEYS + 1][PRIMED];
+        double suffix[MAX_KEYS + 1][PRIMED], whole[MAX_KEYS + 1][PRIMED];
         for (int i = 0; i < count; ++i) {
-            eight[i] = ahead_.length == SEED_MAX_LENGTH ? 1.0 : 0.0;
-            if (eight[i] != 0.0) {
-                code[i] = static_cast<double>(seedChars[ahead_.chars[SEED_MAX_LENGTH - 1]]);
-                suffix[MAX_KEYS][i] = ahead_.suffixPart(0);
-                for (int k = 0; k < keys_; ++k) suffix[k][i] = ahead_.suffixPart(keyLength_[k]);
-            } else {
-                code[i] = 0.0;
-                suffix[MAX_KEYS][i] = 0.5;  // unused, any state the loops below accept
-                for (int k = 0; k < keys_; ++k) suffix[k][i] = 0.5;
-                hashed_[i] = ahead_.pseudohash(0);
-                for (int k = 0; k < keys_; ++k) parts_[k][i] = ahead_.pseudohash(keyLength_[k]);
+            const bool isEight = ahead_.length == SEED_MAX_LENGTH;
+            eight[i] = isEight ? 1.0 : 0.0;
+            code[i] = isEight ? static_cast<double>(seedChars[ahead_.chars[SEED_MAX_LENGTH - 1]]) : 0.0;
+            // The lane loops read both; the one not chosen need only be a
+            // state they accept.
+            for (int k = 0; k <= keys_; ++k) {
+                const int length = k < keys_ ? keyLength_[k] : 0;
+                suffix[k][i] = isEight ? ahead_.suffixPart(length) : 0.5;
+                whole[k][i] = isEight ? 0.0 : ahead_.pseudohash(length);
             }
             ahead_.next();
         }
-        for (int k = 0; k <= keys_; ++k) {
-            const int slot = k < keys_ ? k : MAX_KEYS;
-            const int length = k < keys_ ? keyLength_[k] : 0;
-            double* part = k < keys_ ? parts_[k] : hashed_;
-            const double position = static_cast<double>(length + 1) * PI;
-            double bad[PRIMED];
-            for (int i = 0; i < count; ++i) {
-                double flag = 0.0;
-                const double stepped = pseudostepFlagged(code[i], position, suffix[slot][i], flag);
-                const bool isEight = eight[i] > 0.5;
-                part[i] = isEight ? stepped : part[i];
-                bad[i] = isEight ? flag : 0.0;
-            }
-            for (int i = 0; i < count; ++i)
-                if (bad[i] != 0.0) part[i] = pseudostep(static_cast<char>(code[i]), length + 1, suffix[slot][i]);
-        }
+        double flag[PRIMED];
+        streamStartLanes("", 0, {code, suffix[keys_], whole[keys_], eight}, hashed_, flag, count);
+        for (int k = 0; k < keys_; ++k)
+            streamStartLanes(key_[k], static_cast<size_t>(keyLength_[k]), {code, suffix[k], whole[k], eight},
+                             states_[k], flag, count);
     }
 
     void keep(int k, const Instance::Node& node) {
@@ -264,7 +214,6 @@ private:
     uint64_t head_[MAX_KEYS] = {};
     int learnedLength_[MAX_KEYS] = {};
     char learnedKey_[MAX_KEYS][Instance::NODE_KEY_CAPACITY] = {};
-    double parts_[MAX_KEYS][PRIMED] = {};  // the seed's part of each key's hash
     double states_[MAX_KEYS][PRIMED] = {};
     double hashed_[PRIMED] = {};
 };
@@ -338,10 +287,7 @@ int64_t scanPlain(const FullCheck& check, int64_t first, int64_t count, const st
             pending = 0;
         }
         seed.next();
-        if (priming)
-            clearRun(run);
-        else
-            resetRun(run, seed);
+        if (!priming) run.resetForSeed();  // the primer resets it with its streams
     }
     progress.fetch_add(pending, std::memory_order_relaxed);
     return -1;

@@ -245,6 +245,59 @@ TEST(Instance, CopiesAreIndependent) {
     EXPECT_TRUE(assigned.locked[Joker]);
 }
 
+// A run reused from seed to seed, as the range scan does, draws what a fresh
+// run of each seed draws, whatever the previous seed left in it.
+TEST(Instance, ResetForSeedGivesTheNextSeedsFreshRun) {
+    Seed seed("ZZZZZZY1");
+    Instance reused(seed);
+    for (int s = 0; s < 300; ++s) {
+        Seed own(seed.getID());
+        Instance fresh(own);
+        EXPECT_EQ(reused.hashedSeed, fresh.hashedSeed) << seed.tostring();
+        EXPECT_EQ(reused.deck, Red_Deck);
+        EXPECT_EQ(reused.stake, White_Stake);
+        EXPECT_FALSE(reused.showman);
+        EXPECT_EQ(reused.version, 10103);
+        EXPECT_FALSE(reused.generatedFirstPack);
+        EXPECT_EQ(streamCount(reused), 0);
+        for (bool b : reused.voucherActive) EXPECT_FALSE(b);
+        for (const char* key : {"Tag1", "Voucher1", "shop_pack1", "Joker2sho1"})
+            ASSERT_EQ(reused.random(key), fresh.random(key)) << seed.tostring() << " " << key;
+        // What a check may leave behind: streams past the inline table and in
+        // the map, run parameters, owned vouchers, the first pack given out.
+        for (int k = 0; k < 70; ++k) reused.node_ref("key" + std::to_string(k));
+        reused.node_ref(std::string(50, 'q'));
+        reused.showman = true;
+        reused.version = 10014;
+        reused.deck = Ghost_Deck;
+        reused.voucherActive[3] = true;
+        reused.generatedFirstPack = true;
+        seed.next();
+        if (s % 2 == 0) {
+            reused.resetForSeed();
+        } else {
+            Seed next(seed.getID());
+            reused.resetForSeed(next.pseudohash(0));
+        }
+    }
+}
+
+// Streams primed into a reset run are the ones its draws then use.
+TEST(Instance, PrimedNodesAreTheRunsStreams) {
+    Seed seed("4KQ");
+    Instance run(seed);
+    run.random("Tag1");
+    run.resetForSeed();
+    const double start = pseudohash_from("Voucher1", seed.pseudohash(8));
+    run.primeNewNode("Voucher1", 8, Instance::keyHead("Voucher1", 8), start);
+    EXPECT_EQ(run.inlineNodeCount(), 1);
+    EXPECT_EQ(run.node_ref("Voucher1"), &run.inlineNode(0).state);
+    EXPECT_EQ(run.inlineNode(0).state, start);
+    Seed same("4KQ");
+    Instance fresh(same);
+    EXPECT_EQ(run.random("Voucher1"), fresh.random("Voucher1"));
+}
+
 TEST(Instance, AnteOneDrawsAllocateNothing) {
     Seed seed("K3L9");
     for (int s = 0; s < 200; ++s, seed.next()) {

@@ -41,7 +41,7 @@ void expectSameVerdicts(const Prefilter& prefilter, long long start, long long c
         // streams' start states (checked on a sample of lanes).
         if (scratch.stateKey) {
             for (int i = static_cast<int>(done % 97); i < n; i += 97) {
-                if (scratch.keyStateBad[i] != 0.0 || start + done + i > SEED_SPACE_SIZE) continue;
+                if (start + done + i > SEED_SPACE_SIZE) continue;
                 Seed seed(start + done + i);
                 ASSERT_EQ(doubleBits(scratch.keyState[i]), doubleBits(pseudohash(*scratch.stateKey + seed.tostring())))
                     << what << ": position " << (start + done + i);
