@@ -137,20 +137,25 @@ for package in "${wanted[@]}"; do
     *) plain+=("$package") ;;
     esac
 done
+# install_wanted: the missing packages from Debian's archive.
+install_wanted() {
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -q &&
+        { [ ${#plain[@]} -eq 0 ] || apt-get install -y -q "${plain[@]}"; } &&
+        { [ ${#bare[@]} -eq 0 ] || apt-get install -y -q --no-install-recommends "${bare[@]}"; }
+}
+# setup_failed <what>: a failure under CI, a notice elsewhere.
+setup_failed() {
+    if $in_ci; then fail set-up "$1"; fi
+    echo "=== set-up: $1 failed; the stages that need it are skipped or run without it"
+}
 if [ ${#wanted[@]} -gt 0 ] || [ ${#locales_wanted[@]} -gt 0 ]; then
     echo "=================== set-up"
     if [ "$(id -u)" = 0 ] && [ -f /etc/debian_version ] && command -v apt-get >/dev/null; then
-        if [ ${#wanted[@]} -gt 0 ]; then
-            export DEBIAN_FRONTEND=noninteractive
-            apt-get update -q || fail set-up "apt-get update"
-            [ ${#plain[@]} -eq 0 ] || apt-get install -y -q "${plain[@]}" ||
-                fail set-up "apt-get install ${plain[*]}"
-            [ ${#bare[@]} -eq 0 ] || apt-get install -y -q --no-install-recommends "${bare[@]}" ||
-                fail set-up "apt-get install ${bare[*]}"
-        fi
+        [ ${#wanted[@]} -eq 0 ] || install_wanted || setup_failed "apt-get install ${wanted[*]}"
         for name in "${locales_wanted[@]}"; do
             echo "making the locale $name.UTF-8"
-            localedef -i "$name" -f UTF-8 "$name.UTF-8" || fail set-up "localedef $name.UTF-8"
+            localedef -i "$name" -f UTF-8 "$name.UTF-8" || setup_failed "localedef $name.UTF-8"
         done
     else
         echo "The picked stages need what is missing here; on Debian, as root:"
