@@ -5,6 +5,11 @@
 #ifndef VELTRANE_H
 #define VELTRANE_H
 
+/* The library's version; the build takes its version and soname from these lines. */
+#define VELTRANE_VERSION_MAJOR 2
+#define VELTRANE_VERSION_MINOR 0
+#define VELTRANE_VERSION_PATCH 0
+
 #include <stdbool.h>
 #include <stdint.h>
 

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr const char* VERSION_TEXT = "2.0.0";
-
 int checkSeed(const zn_params* params, const char* seedText) {
     FilterConfig config;
     if (!buildConfig(params, config)) return -1;
@@ -88,8 +86,10 @@ const char* zn_build_info(void) {
     // Built on the first call; when memory runs out then, "" now and a later call tries again.
     return guardedCall(
         [] {
-            static const std::string info = std::string("Veltrane ") + VERSION_TEXT + " (cpu, " +
-                                            std::to_string(defaultWorkerCount()) + " threads)";
+            static const std::string info =
+                "Veltrane " + std::to_string(VELTRANE_VERSION_MAJOR) + "." + std::to_string(VELTRANE_VERSION_MINOR) +
+                "." + std::to_string(VELTRANE_VERSION_PATCH) + " (cpu, " + std::to_string(defaultWorkerCount()) +
+                " threads)";
             return info.c_str();
         },
         "");

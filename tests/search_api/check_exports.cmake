@@ -1,5 +1,5 @@
 # Lists the dynamic symbols the shared library defines and compares them with
-# the twelve exports of the public header.
+# the twelve exports of cmake/exports.txt.
 execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY} OUTPUT_VARIABLE listing RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "nm failed on ${LIBRARY}")
@@ -13,8 +13,7 @@ foreach(line IN LISTS lines)
   endif()
 endforeach()
 list(SORT found)
-set(expected free_result zarnith zn_api_version zn_build_info zn_check_seed zn_describe_seed
-    zn_last_error zn_predict_start zn_search_cancel zn_search_free zn_search_poll zn_search_start)
+file(STRINGS ${EXPORTS} expected REGEX "^[A-Za-z_]")
 list(SORT expected)
 if(NOT found STREQUAL expected)
   message(FATAL_ERROR "exported symbols differ:\n  found:    ${found}\n  expected: ${expected}")

@@ -6,13 +6,24 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
+const std::filesystem::path root = std::filesystem::path(__FILE__).parent_path() / ".." / "..";
+
 std::string header() {
-    const auto path = std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "include" / "veltrane.h";
-    std::ifstream in(path);
+    std::ifstream in(root / "include" / "veltrane.h");
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The export names of cmake/exports.txt, the build's one list of them.
+std::vector<std::string> exports() {
+    std::ifstream in(root / "cmake" / "exports.txt");
+    std::vector<std::string> names;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] != '#') names.push_back(line);
+    return names;
 }
 
 std::string block(const std::string& text, const std::string& name) {
@@ -37,11 +48,10 @@ TEST(PublicHeader, BlocksArePlainDeclarations) {
         EXPECT_EQ(b.find("\n#"), std::string::npos) << "preprocessor line inside the " << name << " block";
     }
     const std::string functions = block(text, "functions");
-    for (const char* f : {"zn_api_version(", "zn_build_info(", "zn_last_error(", "zn_search_start(",
-                          "zn_search_poll(", "zn_search_cancel(", "zn_search_free(", "zn_check_seed(",
-                          "zn_predict_start(", "zn_describe_seed(", " zarnith(", "free_result("})
-        EXPECT_EQ(count(functions, f), 1u) << f;
-    EXPECT_EQ(count(functions, ");\n"), 12u);  // twelve declarations, nothing else
+    const std::vector<std::string> names = exports();
+    ASSERT_EQ(names.size(), 12u);
+    for (const std::string& name : names) EXPECT_EQ(count(functions, " " + name + "("), 1u) << name;
+    EXPECT_EQ(count(functions, ");\n"), names.size());  // the declarations, nothing else
 }
 
 }  // namespace

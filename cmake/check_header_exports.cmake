@@ -1,0 +1,52 @@
+# Build step: the functions declared in the public header's "functions" block
+# must be exactly the exports listed in cmake/exports.txt.
+# cmake -DHEADER=<veltrane.h> -DEXPORTS=<exports.txt> -DSTAMP=<file> -P check_header_exports.cmake
+cmake_minimum_required(VERSION 3.25)
+file(READ ${HEADER} text)
+string(FIND "${text}" "/* -- functions: begin" begin)
+string(FIND "${text}" "/* -- functions: end" end)
+if(begin EQUAL -1 OR end LESS begin)
+  message(FATAL_ERROR "${HEADER}: no \"functions: begin\" ... \"functions: end\" block")
+endif()
+math(EXPR length "${end} - ${begin}")
+string(SUBSTRING "${text}" ${begin} ${length} block)
+
+# Drop the comments, then take the name before the "(" of each declaration.
+set(code "")
+while(TRUE)
+  string(FIND "${block}" "/*" open)
+  if(open EQUAL -1)
+    string(APPEND code "${block}")
+    break()
+  endif()
+  string(SUBSTRING "${block}" 0 ${open} before)
+  string(APPEND code "${before} ")
+  string(SUBSTRING "${block}" ${open} -1 block)
+  string(FIND "${block}" "*/" close)
+  if(close EQUAL -1)
+    message(FATAL_ERROR "${HEADER}: unterminated comment in the functions block")
+  endif()
+  math(EXPR close "${close} + 2")
+  string(SUBSTRING "${block}" ${close} -1 block)
+endwhile()
+string(REGEX MATCHALL "[A-Za-z_][A-Za-z0-9_]*[ \t\n]*\\(" calls "${code}")
+set(declared "")
+foreach(call IN LISTS calls)
+  string(REGEX REPLACE "[ \t\n]*\\($" "" name "${call}")
+  list(APPEND declared ${name})
+endforeach()
+
+file(STRINGS ${EXPORTS} listed REGEX "^[A-Za-z_]")
+list(SORT declared)
+list(SORT listed)
+if(NOT declared STREQUAL listed)
+  set(only_declared ${declared})
+  list(REMOVE_ITEM only_declared ${listed})
+  set(only_listed ${listed})
+  list(REMOVE_ITEM only_listed ${declared})
+  message(FATAL_ERROR "include/veltrane.h and cmake/exports.txt disagree on the exports "
+                      "(a name declared twice counts as a difference):\n"
+                      "  declared only in the header: ${only_declared}\n"
+                      "  listed only in exports.txt:  ${only_listed}")
+endif()
+file(TOUCH ${STAMP})
