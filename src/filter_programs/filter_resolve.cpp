@@ -36,7 +36,7 @@ bool validId(int32_t id, size_t keyCount) {
 
 void FilterProgram::StreamKeys::set(const std::string& streamKey) {
     key = streamKey;
-    for (int i = 0; i < 8; ++i) resample[i] = streamKey + "_resample" + anteToString(i + 2);
+    for (int i = 0; i < 8; ++i) resample[i] = redrawKey(streamKey, i + 2);
 }
 
 FilterProgram::WPool FilterProgram::makePool(const std::vector<GameData::Entry>& list,
@@ -81,11 +81,11 @@ bool FilterProgram::shopStreamsApart(int ante) const {
     if (polls < 1 || polls > GameData::MAX_RARITY_POLLS) return false;
     const std::string* streams[3] = {&cardTypeKey[ante], &shopRarityKey[ante], &shopEditionKey[ante]};
     if (*streams[0] == *streams[1] || *streams[0] == *streams[2] || *streams[1] == *streams[2]) return false;
-    // A pick draws on its key and on the key + "_resample" + n.
+    // A pick draws on its key and on its redraw keys.
     auto reaches = [&streams](const std::string& pickKey) {
         for (const std::string* stream : streams)
             if (stream->compare(0, pickKey.size(), pickKey) == 0 &&
-                (stream->size() == pickKey.size() || stream->compare(pickKey.size(), 9, "_resample") == 0))
+                (stream->size() == pickKey.size() || stream->compare(pickKey.size(), REDRAW_SUFFIX_LENGTH, REDRAW_SUFFIX) == 0))
                 return true;
         return false;
     };

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "game_model/game_rules.h"
 #include "game_model/instance.h"
 #include "game_model/rng.h"
 
@@ -52,7 +53,7 @@ private:
 }  // namespace
 
 Item Instance::nextPack(int ante) {
-    if (ante <= 2 && !generatedFirstPack && version >= 10100) {
+    if (ante <= 2 && !generatedFirstPack && version >= NEWER_RULES_VERSION) {
         generatedFirstPack = true;
         return Buffoon_Pack;
     }
@@ -65,7 +66,7 @@ Item Instance::nextTag(int ante) { return randchoice(keyWithAnte(RandomType::Tag
 
 JokerData Instance::nextJoker(std::string source, int ante, bool stickers) {
     const std::string A = anteToString(ante);
-    const bool newer = version >= 10100;
+    const bool newer = version >= NEWER_RULES_VERSION;
     JokerData joker;
 
     if (source == ItemSource::Soul) {
@@ -76,7 +77,7 @@ JokerData Instance::nextJoker(std::string source, int ante, bool stickers) {
         joker.rarity = Uncommon;
     } else {
         double r = random(keyOf(RandomType::Joker_Rarity, A, source));
-        joker.rarity = r > 0.95 ? Rare : r > 0.7 ? Uncommon : Common;
+        joker.rarity = r > RARE_THRESHOLD ? Rare : r > UNCOMMON_THRESHOLD ? Uncommon : Common;
     }
 
     double thresholds[4];
@@ -109,15 +110,15 @@ JokerData Instance::nextJoker(std::string source, int ante, bool stickers) {
             double p = random(keyWithAnte(buffoon ? RandomType::Eternal_Perishable_Pack
                                                   : RandomType::Eternal_Perishable,
                                           ante));
-            joker.eternal = p > 0.7 && stake >= Black_Stake && !contains(NEVER_ETERNAL, joker.joker);
+            joker.eternal = p > ETERNAL_THRESHOLD && stake >= Black_Stake && !contains(NEVER_ETERNAL, joker.joker);
             joker.perishable =
-                p > 0.4 && p <= 0.7 && stake >= Orange_Stake && !contains(NEVER_PERISHABLE, joker.joker);
+                p > PERISHABLE_THRESHOLD && p <= ETERNAL_THRESHOLD && stake >= Orange_Stake && !contains(NEVER_PERISHABLE, joker.joker);
             if (stake >= Gold_Stake) {
                 double q = random(keyWithAnte(buffoon ? RandomType::Rental_Pack : RandomType::Rental, ante));
-                joker.rental = q > 0.7;
+                joker.rental = q > RENTAL_THRESHOLD;
             }
         } else if (stake >= Black_Stake && !contains(NEVER_ETERNAL, joker.joker)) {
-            joker.eternal = random(keyWithAnte(RandomType::Eternal, ante)) > 0.7;
+            joker.eternal = random(keyWithAnte(RandomType::Eternal, ante)) > ETERNAL_THRESHOLD;
         }
     }
     return joker;
@@ -178,7 +179,7 @@ Item Instance::soulOrCard(const std::string& source, int ante, bool soulable, It
                           const std::string& kind, const Item* pool, int count) {
     const std::string A = anteToString(ante);
     if (soulable && (showman || !locked[special])) {
-        if (random(keyOf(RandomType::Soul, kind, A)) > 0.997) return special;
+        if (random(keyOf(RandomType::Soul, kind, A)) > SOUL_THRESHOLD) return special;
     }
     StreamKey key = keyOf(kind, source, A);
     return randchoiceFrom(key.data(), key.size(), pool, count);
@@ -199,10 +200,10 @@ Item Instance::nextSpectral(std::string source, int ante, bool soulable) {
     if (soulable) {
         StreamKey soulKey = keyOf(RandomType::Soul, RandomType::Spectral, A);
         bool soul = false;
-        if (showman || !locked[The_Soul]) soul = random(soulKey) > 0.997;
+        if (showman || !locked[The_Soul]) soul = random(soulKey) > SOUL_THRESHOLD;
         // Drawn even when The Soul was won: Black Hole takes precedence.
         if (showman || !locked[Black_Hole]) {
-            if (random(soulKey) > 0.997) return Black_Hole;
+            if (random(soulKey) > SOUL_THRESHOLD) return Black_Hole;
         }
         if (soul) return The_Soul;
     }
@@ -231,7 +232,7 @@ std::vector<Item> Instance::nextArcanaPack(int size, int ante) {
     const bool omenGlobe = owns(Omen_Globe);
     for (int i = 0; i < size; ++i) {
         Item card;
-        if (omenGlobe && random(RandomType::Omen_Globe) > 0.8)
+        if (omenGlobe && random(RandomType::Omen_Globe) > OMEN_GLOBE_THRESHOLD)
             card = nextSpectral(ItemSource::Omen_Globe, ante, true);
         else
             card = nextTarot(ItemSource::Arcana_Pack, ante, true);

@@ -59,7 +59,7 @@ Instance::Instance(Seed& seed)
       deck(Red_Deck),
       stake(White_Stake),
       showman(false),
-      version(10103),
+      version(GAME_VERSION),
       rng(0.0) {
     std::memset(locked, 0, sizeof locked);
     std::memset(bossUsed, 0, sizeof bossUsed);
@@ -143,7 +143,7 @@ Item Instance::randchoiceFrom(const char* key, size_t length, const Item* pool, 
     if (accepts(item)) return item;
     // Redraw keys are built only now; each is a stream of its own.
     StreamKey redraw;
-    redraw.append(key, length).append("_resample", 9);
+    redraw.append(key, length).append(REDRAW_SUFFIX, REDRAW_SUFFIX_LENGTH);
     size_t base = redraw.size();
     for (int n = 2; n <= REDRAW_LIMIT; ++n) {
         redraw.truncate(base);
