@@ -1,10 +1,10 @@
 // The draws of a fresh run: packs, vouchers, tags, jokers, shop cards, consumables and bosses.
 #include <algorithm>
-#include <cstring>
 
 #include "game_model/game_rules.h"
 #include "game_model/instance.h"
 #include "game_model/rng.h"
+#include "game_model/temporary_locks.h"
 
 namespace {
 
@@ -32,23 +32,6 @@ StreamKey keyOf(const std::string& a, const std::string& b, const std::string& c
     key.append(a).append(b).append(c);
     return key;
 }
-
-// Locks the cards of a pack as they are drawn, so later cards of the same pack
-// avoid them, and afterwards gives every card its lock from before the pack.
-// Restoring (rather than clearing) keeps the locks of items the run already had
-// locked when Showman lets them into a pack.
-class PackLocks {
-public:
-    explicit PackLocks(Instance& run) : run_(run) { std::memcpy(before_, run.locked, sizeof before_); }
-    void lock(Item card) {
-        if (!run_.showman && card != RETRY) run_.locked[card] = true;
-    }
-    void release(Item card) { run_.locked[card] = before_[card]; }
-
-private:
-    Instance& run_;
-    bool before_[ITEM_COUNT];
-};
 
 }  // namespace
 
@@ -215,12 +198,14 @@ std::vector<JokerData> Instance::nextBuffoonPack(int size, int ante) {
     std::vector<JokerData> cards;
     if (size <= 0) return cards;
     cards.reserve(static_cast<size_t>(size));
-    PackLocks locks(*this);
+    // The cards of a pack are locked as they are drawn, so later cards of the
+    // same pack avoid them; afterwards each gets back its lock from before.
+    TemporaryLocks locks(*this, showman);
     for (int i = 0; i < size; ++i) {
         cards.push_back(nextJoker(ItemSource::Buffoon_Pack, ante, true));
         locks.lock(cards.back().joker);
     }
-    for (const JokerData& card : cards) locks.release(card.joker);
+    locks.release();
     return cards;
 }
 
@@ -228,7 +213,7 @@ std::vector<Item> Instance::nextArcanaPack(int size, int ante) {
     std::vector<Item> cards;
     if (size <= 0) return cards;
     cards.reserve(static_cast<size_t>(size));
-    PackLocks locks(*this);
+    TemporaryLocks locks(*this, showman);
     const bool omenGlobe = owns(Omen_Globe);
     for (int i = 0; i < size; ++i) {
         Item card;
@@ -239,7 +224,7 @@ std::vector<Item> Instance::nextArcanaPack(int size, int ante) {
         cards.push_back(card);
         locks.lock(card);
     }
-    for (Item card : cards) locks.release(card);
+    locks.release();
     return cards;
 }
 
@@ -247,12 +232,12 @@ std::vector<Item> Instance::nextSpectralPack(int size, int ante) {
     std::vector<Item> cards;
     if (size <= 0) return cards;
     cards.reserve(static_cast<size_t>(size));
-    PackLocks locks(*this);
+    TemporaryLocks locks(*this, showman);
     for (int i = 0; i < size; ++i) {
         cards.push_back(nextSpectral(ItemSource::Spectral_Pack, ante, true));
         locks.lock(cards.back());
     }
-    for (Item card : cards) locks.release(card);
+    locks.release();
     return cards;
 }
 
