@@ -59,7 +59,6 @@ public:
     // but the first, for a key of this length (pseudohash continues it with
     // the first character at position keyLength + 1).
     double suffixPart(int keyLength);
-    void debugprint() const;
 
 private:
     double extendFirst(int keyLength, int c, uint64_t bit);
