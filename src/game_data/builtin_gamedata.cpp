@@ -117,8 +117,10 @@ void VanillaBuilder::build() {
     jokers(RandomType::Joker_Uncommon + ItemSource::Shop, UNCOMMON_JOKERS, first);
     jokers(RandomType::Joker_Rare + ItemSource::Shop, RARE_JOKERS, first);
 
-    g->editionSteps.thresholds = {0, std::nextafter(0.96, 2.0), std::nextafter(0.98, 2.0),
-                                  std::nextafter(0.994, 2.0), std::nextafter(NEGATIVE_THRESHOLD, 2.0)};
+    double edition[4];  // the thresholds without vouchers, Negative first
+    editionThresholdsFor(1.0, edition);
+    g->editionSteps.thresholds = {0, std::nextafter(edition[3], 2.0), std::nextafter(edition[2], 2.0),
+                                  std::nextafter(edition[1], 2.0), std::nextafter(edition[0], 2.0)};
     g->editionSteps.ids = {-1};
     for (Item e : {Foil, Holographic, Polychrome, Negative})
         g->editionSteps.ids.push_back(g->intern(gameKeyOf(e)));
