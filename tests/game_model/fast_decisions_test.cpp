@@ -135,8 +135,10 @@ TEST(FastDecisions, WeightedRowAgreesWithThePackPick) {
         Instance literal(seed), shared(seed);
         const Item expected = literal.randweightedchoice("shop_pack1", PACKS);
         const double total = PACKS[0].weight;
-        const int row = luaRandomDecide(stepNode(*shared.node_ref("shop_pack1"), shared.hashedSeed),
-                                        [&sums, rows, total](double r) { return weightedRow(sums.data(), rows, r * total); });
+        const double drawSeed = stepNode(*shared.node_ref("shop_pack1"), shared.hashedSeed);
+        const int row = luaRandomDecide(drawSeed, [&sums, total](double r) {
+            return weightedRow(sums.data(), static_cast<int>(sums.size()), r * total);
+        });
         ASSERT_EQ(PACKS[static_cast<size_t>(row)].item, expected) << position;
     }
 }
