@@ -113,14 +113,7 @@ inline int32_t drawWeighted(Instance& instance, double* node, const int32_t* ids
     };
     for (int attempt = 0; attempt < REDRAW_LIMIT; ++attempt) {
         const double v = stepNode(*node, instance.hashedSeed);
-        const double lo = luaRandomTop16(v) * 0x1p-16;
-        const int32_t p1 = positionOf(total - total * lo);
-        const int32_t p2 = positionOf(total - (lo + (0x1p-16 - 0x1p-52)) * total);
-        int32_t p = p1;
-        if (p1 != p2) {
-            LuaRandom rng(v);
-            p = positionOf(total - total * rng.random());
-        }
+        const int32_t p = luaRandomDecide(v, [&positionOf, total](double r) { return positionOf(total - total * r); });
         if (ids[p] != -1) return ids[p];
     }
     return -1;
