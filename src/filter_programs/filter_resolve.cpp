@@ -1,4 +1,5 @@
 // FilterProgram::resolve: every stream key, id list, voucher graph and weighted pool a program matches with.
+#include "game_model/game_rules.h"
 #include "game_model/rng.h"
 #include "game_model/util.h"
 #include "filter_programs/draw_helpers.h"
@@ -85,7 +86,8 @@ bool FilterProgram::shopStreamsApart(int ante) const {
     auto reaches = [&streams](const std::string& pickKey) {
         for (const std::string* stream : streams)
             if (stream->compare(0, pickKey.size(), pickKey) == 0 &&
-                (stream->size() == pickKey.size() || stream->compare(pickKey.size(), REDRAW_SUFFIX_LENGTH, REDRAW_SUFFIX) == 0))
+                (stream->size() == pickKey.size() ||
+                 stream->compare(pickKey.size(), REDRAW_SUFFIX_LENGTH, REDRAW_SUFFIX) == 0))
                 return true;
         return false;
     };

@@ -94,8 +94,8 @@ JokerData Instance::nextJoker(std::string source, int ante, bool stickers) {
                                                   : RandomType::Eternal_Perishable,
                                           ante));
             joker.eternal = p > ETERNAL_THRESHOLD && stake >= Black_Stake && !contains(NEVER_ETERNAL, joker.joker);
-            joker.perishable =
-                p > PERISHABLE_THRESHOLD && p <= ETERNAL_THRESHOLD && stake >= Orange_Stake && !contains(NEVER_PERISHABLE, joker.joker);
+            joker.perishable = p > PERISHABLE_THRESHOLD && p <= ETERNAL_THRESHOLD && stake >= Orange_Stake &&
+                               !contains(NEVER_PERISHABLE, joker.joker);
             if (stake >= Gold_Stake) {
                 double q = random(keyWithAnte(buffoon ? RandomType::Rental_Pack : RandomType::Rental, ante));
                 joker.rental = q > RENTAL_THRESHOLD;

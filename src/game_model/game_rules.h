@@ -1,6 +1,7 @@
 // The game's rule constants in one place: versions, draw thresholds, the redraw limit and key text.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "game_model/game_rules.h"
 #include "game_model/instance.h"
 #include "game_model/rng.h"
 #include "search_api/legacy_filter.h"
