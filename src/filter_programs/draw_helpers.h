@@ -31,10 +31,7 @@ inline bool soulDraw(const Instance& instance, double& state) {
 // The position that a value x takes in a step table: the largest i >= 1 whose
 // threshold is <= x, else 0.
 inline int32_t stepPosition(const GameData::Steps& steps, double x) {
-    const auto& t = steps.thresholds;
-    if (t.size() < 2) return 0;
-    auto above = std::upper_bound(t.begin() + 1, t.end(), x);
-    return static_cast<int32_t>(above - t.begin()) - 1;
+    return stepIndex(steps.thresholds.data(), steps.thresholds.size(), x);
 }
 
 // The positions of a step table tabulated over the first draw's top 8 bits.

@@ -1,4 +1,4 @@
-// Decisions shared by the fast paths (per-seed facts, shortcuts, prefilter, scan): Soul test, redraws, weighted rows.
+// Decisions shared by the fast paths (per-seed facts, shortcuts, prefilter, scan): Soul test, redraws, weighted rows, steps.
 #pragma once
 
 #include <algorithm>
@@ -86,3 +86,14 @@ inline int weightedRow(const double* sums, int rows, double poll) {
     for (int k = 1; k < rows; ++k) below += static_cast<int>(sums[k] < poll);
     return weightedRowFromCount(below, rows);
 }
+
+// The step of a rising threshold table for a value x: the last i whose
+// threshold is <= x, 0 when none is.
+inline int stepIndex(const double* thresholds, size_t n, double x) {
+    if (n < 2) return 0;
+    const double* above = std::upper_bound(thresholds + 1, thresholds + n, x);
+    return static_cast<int>(above - thresholds) - 1;
+}
+
+// The step of a value that `atMost` thresholds of the table do not exceed.
+inline int stepFromCount(int atMost) { return atMost > 0 ? atMost - 1 : 0; }

@@ -43,8 +43,7 @@ bool available(const GameData::Entry& entry, bool assumeEnhanced) {
 
 // The largest step whose threshold is <= x (step 0 when none is).
 size_t stepOf(const GameData::Steps& steps, double x) {
-    auto it = std::upper_bound(steps.thresholds.begin(), steps.thresholds.end(), x);
-    return it == steps.thresholds.begin() ? 0 : static_cast<size_t>(it - steps.thresholds.begin()) - 1;
+    return static_cast<size_t>(stepIndex(steps.thresholds.data(), steps.thresholds.size(), x));
 }
 
 // The PACKS row the run simulator's weighted pick takes for the poll x * total.
@@ -528,8 +527,8 @@ void Prefilter::rollStretch(const Check& check, Stretch& s, int count, int32_t* 
             countAtMost(steps.thresholds.data(), n, lo, s.pickLo, count);
             countAtMost(steps.thresholds.data(), n, hi, s.pickHi, count);
             for (int t = 0; t < count; ++t) {
-                size_t atLo = s.pickLo[t] > 0 ? static_cast<size_t>(s.pickLo[t]) - 1 : 0;
-                size_t atHi = s.pickHi[t] > 0 ? static_cast<size_t>(s.pickHi[t]) - 1 : 0;
+                size_t atLo = static_cast<size_t>(stepFromCount(s.pickLo[t]));
+                size_t atHi = static_cast<size_t>(stepFromCount(s.pickHi[t]));
                 if (atLo != atHi) {
                     LuaRandom rng(s.drawSeed[t]);
                     atLo = stepOf(steps, rng.random());

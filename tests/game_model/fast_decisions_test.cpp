@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,30 @@ TEST(FastDecisions, WeightedRowAgreesWithThePackPick) {
             return weightedRow(sums.data(), static_cast<int>(sums.size()), r * total);
         });
         ASSERT_EQ(PACKS[static_cast<size_t>(row)].item, expected) << position;
+    }
+}
+
+// Steps: the last threshold not above the value, by search and by count.
+TEST(FastDecisions, StepIsTheLastThresholdNotAbove) {
+    const double rarity[] = {0.0, std::nextafter(0.7, 2.0), std::nextafter(0.95, 2.0)};
+    const double late[] = {0.5, 0.75};
+    struct Case {
+        const double* thresholds;
+        size_t n;
+        double x;
+        int step;
+    };
+    const Case cases[] = {
+        {rarity, 3, 0.0, 0},  {rarity, 3, 0.7, 0},  {rarity, 3, std::nextafter(0.7, 2.0), 1},
+        {rarity, 3, 0.95, 1}, {rarity, 3, 0.99, 2}, {late, 2, 0.25, 0},
+        {late, 2, 0.5, 0},    {late, 2, 0.8, 1},    {rarity, 1, 0.99, 0},
+        {rarity, 0, 0.5, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(stepIndex(c.thresholds, c.n, c.x), c.step) << c.n << " " << c.x;
+        const int atMost = static_cast<int>(std::count_if(c.thresholds, c.thresholds + c.n,
+                                                          [&c](double t) { return t <= c.x; }));
+        EXPECT_EQ(stepFromCount(atMost), c.step) << c.n << " " << c.x;
     }
 }
 
