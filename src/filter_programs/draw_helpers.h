@@ -110,7 +110,8 @@ inline int32_t drawWeighted(Instance& instance, double* node, const int32_t* ids
     };
     for (int attempt = 0; attempt < REDRAW_LIMIT; ++attempt) {
         const double v = stepNode(*node, instance.hashedSeed);
-        const int32_t p = luaRandomDecide(v, [&positionOf, total](double r) { return positionOf(total - total * r); });
+        const int32_t p =
+            luaRandomDecide(v, [&positionOf, total](double r) { return positionOf(total - total * r); });
         if (ids[p] != -1) return ids[p];
     }
     return -1;

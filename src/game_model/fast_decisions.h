@@ -1,4 +1,4 @@
-// Decisions shared by the fast paths (per-seed facts, shortcuts, prefilter, scan): Soul test, redraws, weighted rows, steps.
+// The decisions the fast paths (facts, shortcuts, prefilter) share: Soul test, redraws, weighted rows, steps.
 #pragma once
 
 #include <algorithm>

@@ -214,8 +214,8 @@ private:
 };
 
 // The edition thresholds of a joker's edition draw for the multiplier m (4 with
-// Glow Up, 2 with Hone, else 1): NEGATIVE_THRESHOLD, then 1 + m * c for c = -0.006, -0.02
-// and -0.04, each the product m * c added to 1.0.
+// Glow Up, 2 with Hone, else 1): NEGATIVE_THRESHOLD, then 1 + m * c for
+// c = -0.006, -0.02 and -0.04, each the product m * c added to 1.0.
 inline void editionThresholdsFor(double m, double thresholds[4]) {
     thresholds[0] = NEGATIVE_THRESHOLD;
     thresholds[1] = 1.0 + m * -0.006;
@@ -246,6 +246,7 @@ inline int uniformIndex(double drawSeed, int count) {
             const int atLo = index(lo);
             if (atLo == index(lo + (0x1p-8 - 0x1p-52))) return atLo;
         }
+        return luaRandomDecide(drawSeed, index);
     }
     return luaRandomDecide(drawSeed, index);
 }
