@@ -246,7 +246,6 @@ inline int uniformIndex(double drawSeed, int count) {
             const int atLo = index(lo);
             if (atLo == index(lo + (0x1p-8 - 0x1p-52))) return atLo;
         }
-        return luaRandomDecide(drawSeed, index);
     }
     return luaRandomDecide(drawSeed, index);
 }
