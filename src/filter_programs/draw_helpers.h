@@ -8,6 +8,7 @@
 
 #include "filter_programs/filter_program.h"
 #include "game_data/gamedata.h"
+#include "game_model/fast_decisions.h"
 #include "game_model/instance.h"
 #include "game_model/util.h"
 
@@ -16,29 +17,13 @@
 // only grow, so warm draws allocate nothing.
 namespace {
 
-constexpr int DRAW_LIMIT = 1000;  // attempts of a draw before it gives up with -1
-
 // One draw on a node over n choices: advance the stream, then trunc(r * n),
 // decided by the 8-bit bounds of r (n up to 32) or the 16-bit ones whenever they agree.
 inline int32_t drawIndex(const Instance& instance, double* node, int32_t n) {
     return uniformIndex(stepNode(*node, instance.hashedSeed), n);
 }
 
-// The value of `decide` at the first number r of LuaRandom(seed), where
-// decide is a monotone step function of r.
-template <class F>
-inline auto luaRandomDecide(double seed, F decide) -> decltype(decide(0.0)) {
-    return pickByFirstDraw(seed, decide);
-}
-
-// Whether a soul draw lies above 0.997, from its draw seed.
-inline bool soulFromDrawSeed(double drawSeed) {
-    constexpr auto above = [](double r) { return r > 0.997; };
-    static constexpr TopByteTable SOUL_DECISION(above);
-    return decideFirstDraw(drawSeed, SOUL_DECISION, above) != 0;
-}
-
-// Whether one soul draw on the node lies above 0.997.
+// Whether one soul draw on the node lies above SOUL_THRESHOLD.
 inline bool soulDraw(const Instance& instance, double& state) {
     return soulFromDrawSeed(stepNode(state, instance.hashedSeed));
 }
@@ -46,10 +31,7 @@ inline bool soulDraw(const Instance& instance, double& state) {
 // The position that a value x takes in a step table: the largest i >= 1 whose
 // threshold is <= x, else 0.
 inline int32_t stepPosition(const GameData::Steps& steps, double x) {
-    const auto& t = steps.thresholds;
-    if (t.size() < 2) return 0;
-    auto above = std::upper_bound(t.begin() + 1, t.end(), x);
-    return static_cast<int32_t>(above - t.begin()) - 1;
+    return stepIndex(steps.thresholds.data(), steps.thresholds.size(), x);
 }
 
 // The positions of a step table tabulated over the first draw's top 8 bits.
@@ -63,7 +45,7 @@ inline int32_t stepDraw(const Instance& instance, double* node, const GameData::
                         const TopByteTable& decision) {
     if (steps.ids.empty()) return -1;
     double v = stepNode(*node, instance.hashedSeed);
-    int32_t p = decideFirstDraw(v, decision, [&steps](double r) { return stepPosition(steps, r); });
+    int32_t p = luaRandomDecide(v, decision, [&steps](double r) { return stepPosition(steps, r); });
     return steps.ids[static_cast<size_t>(p)];
 }
 
@@ -85,7 +67,7 @@ inline int shopCardType(const GameData& data, double y) {
 
 // A uniform choice from an id list whose -1 entries cannot be drawn.
 // With pad the list is drawn whole and a -1 or excluded candidate is drawn
-// again on the redraw streams key + "_resample" + 2..1000; without pad the
+// again on the redraw streams of the key (REDRAW_LIMIT of them); without pad the
 // drawable entries are gathered first and drawn once. -1 when nothing could
 // be drawn. Each instance (each Pred) has its own scratch list.
 template <class Pred>
@@ -96,22 +78,15 @@ int32_t pick(Instance& instance, const FilterProgram::StreamKeys& keys, double* 
         if (n == 0) return -1;
         int32_t candidate = pool[static_cast<size_t>(drawIndex(instance, node, n))];
         if (candidate != -1 && !excluded(candidate)) return candidate;
-        for (int i = 2; i <= 9; ++i) {
-            double* redraw = instance.node_ref(keys.resample[i - 2]);
-            candidate = pool[static_cast<size_t>(drawIndex(instance, redraw, n))];
-            if (candidate != -1 && !excluded(candidate)) return candidate;
-        }
-        // Keys past the ready-made ones are joined on the stack.
-        StreamKey key;
-        key.append(keys.key).append("_resample", 9);
-        const size_t base = key.size();
-        for (int i = 10; i <= DRAW_LIMIT; ++i) {
-            key.truncate(base);
-            key.appendNumber(i);
-            candidate = pool[static_cast<size_t>(drawIndex(instance, instance.node_ref(key), n))];
-            if (candidate != -1 && !excluded(candidate)) return candidate;
-        }
-        return -1;
+        // The keys of redraws 2 to 9 are ready-made.
+        const Redraw redraw = redrawRow(
+            instance, keys.key.data(), keys.key.size(), n,
+            [&instance, &keys](int i) { return instance.node_ref(keys.resample[i - 2]); },
+            [&pool, &excluded](int row) {
+                const int32_t id = pool[static_cast<size_t>(row)];
+                return id != -1 && !excluded(id);
+            });
+        return redraw.accepted ? pool[static_cast<size_t>(redraw.row)] : -1;
     }
     static thread_local std::vector<int32_t> left;
     left.clear();
@@ -123,7 +98,7 @@ int32_t pick(Instance& instance, const FilterProgram::StreamKeys& keys, double* 
 
 // A weighted choice over n ids with non-decreasing running sums. The list is
 // read from its end: r near 0 takes the last entries. A -1 id is drawn again
-// on the same node, up to DRAW_LIMIT attempts.
+// on the same node, up to REDRAW_LIMIT attempts.
 inline int32_t drawWeighted(Instance& instance, double* node, const int32_t* ids,
                             const double* cumulative, int32_t n) {
     if (n <= 0) return -1;
@@ -133,16 +108,10 @@ inline int32_t drawWeighted(Instance& instance, double* node, const int32_t* ids
         const double* above = std::upper_bound(cumulative + 1, cumulative + n, target);
         return above == cumulative + n ? n - 1 : static_cast<int32_t>(above - cumulative);
     };
-    for (int attempt = 0; attempt < DRAW_LIMIT; ++attempt) {
+    for (int attempt = 0; attempt < REDRAW_LIMIT; ++attempt) {
         const double v = stepNode(*node, instance.hashedSeed);
-        const double lo = luaRandomTop16(v) * 0x1p-16;
-        const int32_t p1 = positionOf(total - total * lo);
-        const int32_t p2 = positionOf(total - (lo + (0x1p-16 - 0x1p-52)) * total);
-        int32_t p = p1;
-        if (p1 != p2) {
-            LuaRandom rng(v);
-            p = positionOf(total - total * rng.random());
-        }
+        const int32_t p =
+            luaRandomDecide(v, [&positionOf, total](double r) { return positionOf(total - total * r); });
         if (ids[p] != -1) return ids[p];
     }
     return -1;

@@ -1,4 +1,5 @@
 // FilterProgram::resolve: every stream key, id list, voucher graph and weighted pool a program matches with.
+#include "game_model/game_rules.h"
 #include "game_model/rng.h"
 #include "game_model/util.h"
 #include "filter_programs/draw_helpers.h"
@@ -88,11 +89,12 @@ bool shopStreamsApart(const GameData& data, const FilterProgram::Tables& t, int 
     if (polls < 1 || polls > GameData::MAX_RARITY_POLLS) return false;
     const std::string* streams[3] = {&t.cardTypeKey[ante], &t.shopRarityKey[ante], &t.shopEditionKey[ante]};
     if (*streams[0] == *streams[1] || *streams[0] == *streams[2] || *streams[1] == *streams[2]) return false;
-    // A pick draws on its key and on the key + "_resample" + n.
+    // A pick draws on its key and on its redraw keys.
     auto reaches = [&streams](const std::string& pickKey) {
         for (const std::string* stream : streams)
             if (stream->compare(0, pickKey.size(), pickKey) == 0 &&
-                (stream->size() == pickKey.size() || stream->compare(pickKey.size(), 9, "_resample") == 0))
+                (stream->size() == pickKey.size() ||
+                 stream->compare(pickKey.size(), REDRAW_SUFFIX_LENGTH, REDRAW_SUFFIX) == 0))
                 return true;
         return false;
     };
@@ -107,7 +109,7 @@ bool shopStreamsApart(const GameData& data, const FilterProgram::Tables& t, int 
 
 void FilterProgram::StreamKeys::set(const std::string& streamKey) {
     key = streamKey;
-    for (int i = 0; i < 8; ++i) resample[i] = streamKey + "_resample" + anteToString(i + 2);
+    for (int i = 0; i < 8; ++i) resample[i] = redrawKey(streamKey, i + 2);
 }
 
 void FilterProgram::resolve() {

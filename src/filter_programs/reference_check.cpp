@@ -3,16 +3,13 @@
 #include <vector>
 
 #include "filter_programs/filter_program.h"
+#include "game_model/game_rules.h"
 #include "game_model/instance.h"
 #include "game_model/pools.h"
 #include "game_model/rng.h"
 #include "game_model/temporary_locks.h"
 
 namespace {
-
-// The jokers that a fresh run keeps locked only until it holds an enhanced
-// card; "assume enhanced" frees them.
-constexpr Item ENHANCED_JOKERS[] = {Golden_Ticket, Steel_Joker, Stone_Joker, Lucky_Cat, Glass_Joker};
 
 bool isTag(Item item) { return item >= Uncommon_Tag && item <= Economy_Tag; }
 
@@ -51,7 +48,7 @@ bool FilterProgram::referenceAt(const Condition& condition, int ante, Seed& seed
     Instance run(seed);
     for (Item item : FRESH_RUN_LOCKS) run.locked[item] = true;
     if (assumeEnhanced)
-        for (Item joker : ENHANCED_JOKERS) run.locked[joker] = false;
+        for (Item joker : ENHANCED_CARD_JOKERS) run.locked[joker] = false;  // "assume enhanced"
     TemporaryLocks locks(run, assumeShowman);
     const int slots = std::max(1, data ? data->shopSlots : GameData::vanilla()->shopSlots);
     auto editionHolds = [&c](Item edition) { return c.editionAny || edition == c.editionItem; };

@@ -170,7 +170,7 @@ void SeedFacts::drawShopCardsAhead(int ante, int k) {
     int drawnJokers = 0;
     int top[SHOP_AHEAD];
     firstDrawTop8Many(typeSeed, top, k);
-    for (int i = 0; i < k; ++i) type[i] = decideFromTop8(top[i], typeSeed[i], tables.shopTypeDecision, typeOf);
+    for (int i = 0; i < k; ++i) type[i] = luaRandomDecide(typeSeed[i], tables.shopTypeDecision, typeOf, top[i]);
     for (int i = 0; i < k; ++i) {
         isJoker[i] = (type[i] == 0) & jokers;
         drawnJokers += isJoker[i];
@@ -187,14 +187,14 @@ void SeedFacts::drawShopCardsAhead(int ante, int k) {
     firstDrawTop8Many(rarityDraw, top, drawnJokers);
     for (int j = 0; j < drawnJokers; ++j) {
         int32_t id = data->raritySteps.ids[static_cast<size_t>(
-            decideFromTop8(top[j], rarityDraw[j], tables.rarityDecision, rarityOf))];
+            luaRandomDecide(rarityDraw[j], tables.rarityDecision, rarityOf, top[j]))];
         if (id < 0 || static_cast<size_t>(id) >= needed.size()) id = -1;
         pool[j] = id;
         edition[j] = -1;
         if (editions) {
             const double editionDraw = (editionState[j] + hashed) * 0.5;
             edition[j] = data->editionSteps.ids[static_cast<size_t>(
-                decideFirstDraw(editionDraw, tables.editionDecision, editionOf))];
+                luaRandomDecide(editionDraw, tables.editionDecision, editionOf))];
         }
     }
     const auto& cardNeeded = plan.shopCardNeeded[ante];
@@ -231,7 +231,7 @@ SeedFacts::Card SeedFacts::nextShopCard(int ante) {
     const double total = data->shopTotalRate;
     const double v = stepNode(*state.typeNode, instance->hashedSeed);
     const int type =
-        decideFirstDraw(v, tables.shopTypeDecision, [this, total](double r) { return shopCardType(*data, r * total); });
+        luaRandomDecide(v, tables.shopTypeDecision, [this, total](double r) { return shopCardType(*data, r * total); });
     if (type == 3 || type == 5) return {-1, -1};
 
     if (type == 0) {

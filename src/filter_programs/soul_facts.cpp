@@ -33,13 +33,7 @@ int32_t SeedFacts::needSouls(int ante, int n) {
             soulsExhausted[ante] = true;
             break;
         }
-        bool soul = false;
-        for (int32_t card = 0; card < size; ++card) {
-            // Without Showman The Soul cannot come twice: the pack stops drawing.
-            if (soul && !program->assumeShowman) break;
-            if (soulDraw(*instance, *soulNode[ante])) soul = true;
-        }
-        if (soul)
+        if (soulInPack(*soulNode[ante], instance->hashedSeed, size, program->assumeShowman))
             ++soulCount[ante];  // one per pack, however many Souls it held
         else
             soulsExhausted[ante] = true;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game_data/gamedata.h"
+#include "game_model/game_rules.h"
 #include "game_model/instance.h"
 #include "game_model/items.h"
 #include "game_model/pools.h"
@@ -36,8 +37,9 @@ private:
 
     // Locked jokers that a fresh run can draw once an enhanced card exists.
     static bool enhancedOnly(Item item) {
-        return item == Golden_Ticket || item == Steel_Joker || item == Stone_Joker ||
-               item == Lucky_Cat || item == Glass_Joker;
+        for (Item joker : ENHANCED_CARD_JOKERS)
+            if (item == joker) return true;
+        return false;
     }
 
     GameData::Entry entry(Item item, bool locked) {
@@ -109,14 +111,16 @@ void VanillaBuilder::build() {
 
     // A draw equal to the decimal boundary stays on the lower step.
     g->rarityPolls = 1;
-    g->raritySteps.thresholds = {0, std::nextafter(0.7, 2.0), std::nextafter(0.95, 2.0)};
+    g->raritySteps.thresholds = {0, std::nextafter(UNCOMMON_THRESHOLD, 2.0), std::nextafter(RARE_THRESHOLD, 2.0)};
     g->raritySteps.ids = {0, 1, 2};
     jokers(RandomType::Joker_Common + ItemSource::Shop, COMMON_JOKERS, first);
     jokers(RandomType::Joker_Uncommon + ItemSource::Shop, UNCOMMON_JOKERS, first);
     jokers(RandomType::Joker_Rare + ItemSource::Shop, RARE_JOKERS, first);
 
-    g->editionSteps.thresholds = {0, std::nextafter(0.96, 2.0), std::nextafter(0.98, 2.0),
-                                  std::nextafter(0.994, 2.0), std::nextafter(0.997, 2.0)};
+    double edition[4];  // the thresholds without vouchers, Negative first
+    editionThresholdsFor(1.0, edition);
+    g->editionSteps.thresholds = {0, std::nextafter(edition[3], 2.0), std::nextafter(edition[2], 2.0),
+                                  std::nextafter(edition[1], 2.0), std::nextafter(edition[0], 2.0)};
     g->editionSteps.ids = {-1};
     for (Item e : {Foil, Holographic, Polychrome, Negative})
         g->editionSteps.ids.push_back(g->intern(gameKeyOf(e)));

@@ -1,9 +1,10 @@
 // The draws of a fresh run: packs, vouchers, tags, jokers, shop cards, consumables and bosses.
 #include <algorithm>
-#include <cstring>
 
+#include "game_model/game_rules.h"
 #include "game_model/instance.h"
 #include "game_model/rng.h"
+#include "game_model/temporary_locks.h"
 
 namespace {
 
@@ -32,27 +33,10 @@ StreamKey keyOf(const std::string& a, const std::string& b, const std::string& c
     return key;
 }
 
-// Locks the cards of a pack as they are drawn, so later cards of the same pack
-// avoid them, and afterwards gives every card its lock from before the pack.
-// Restoring (rather than clearing) keeps the locks of items the run already had
-// locked when Showman lets them into a pack.
-class PackLocks {
-public:
-    explicit PackLocks(Instance& run) : run_(run) { std::memcpy(before_, run.locked, sizeof before_); }
-    void lock(Item card) {
-        if (!run_.showman && card != RETRY) run_.locked[card] = true;
-    }
-    void release(Item card) { run_.locked[card] = before_[card]; }
-
-private:
-    Instance& run_;
-    bool before_[ITEM_COUNT];
-};
-
 }  // namespace
 
 Item Instance::nextPack(int ante) {
-    if (ante <= 2 && !generatedFirstPack && version >= 10100) {
+    if (ante <= 2 && !generatedFirstPack && version >= NEWER_RULES_VERSION) {
         generatedFirstPack = true;
         return Buffoon_Pack;
     }
@@ -65,7 +49,7 @@ Item Instance::nextTag(int ante) { return randchoice(keyWithAnte(RandomType::Tag
 
 JokerData Instance::nextJoker(std::string source, int ante, bool stickers) {
     const std::string A = anteToString(ante);
-    const bool newer = version >= 10100;
+    const bool newer = version >= NEWER_RULES_VERSION;
     JokerData joker;
 
     if (source == ItemSource::Soul) {
@@ -76,7 +60,7 @@ JokerData Instance::nextJoker(std::string source, int ante, bool stickers) {
         joker.rarity = Uncommon;
     } else {
         double r = random(keyOf(RandomType::Joker_Rarity, A, source));
-        joker.rarity = r > 0.95 ? Rare : r > 0.7 ? Uncommon : Common;
+        joker.rarity = r > RARE_THRESHOLD ? Rare : r > UNCOMMON_THRESHOLD ? Uncommon : Common;
     }
 
     double thresholds[4];
@@ -109,15 +93,15 @@ JokerData Instance::nextJoker(std::string source, int ante, bool stickers) {
             double p = random(keyWithAnte(buffoon ? RandomType::Eternal_Perishable_Pack
                                                   : RandomType::Eternal_Perishable,
                                           ante));
-            joker.eternal = p > 0.7 && stake >= Black_Stake && !contains(NEVER_ETERNAL, joker.joker);
-            joker.perishable =
-                p > 0.4 && p <= 0.7 && stake >= Orange_Stake && !contains(NEVER_PERISHABLE, joker.joker);
+            joker.eternal = p > ETERNAL_THRESHOLD && stake >= Black_Stake && !contains(NEVER_ETERNAL, joker.joker);
+            joker.perishable = p > PERISHABLE_THRESHOLD && p <= ETERNAL_THRESHOLD && stake >= Orange_Stake &&
+                               !contains(NEVER_PERISHABLE, joker.joker);
             if (stake >= Gold_Stake) {
                 double q = random(keyWithAnte(buffoon ? RandomType::Rental_Pack : RandomType::Rental, ante));
-                joker.rental = q > 0.7;
+                joker.rental = q > RENTAL_THRESHOLD;
             }
         } else if (stake >= Black_Stake && !contains(NEVER_ETERNAL, joker.joker)) {
-            joker.eternal = random(keyWithAnte(RandomType::Eternal, ante)) > 0.7;
+            joker.eternal = random(keyWithAnte(RandomType::Eternal, ante)) > ETERNAL_THRESHOLD;
         }
     }
     return joker;
@@ -178,7 +162,7 @@ Item Instance::soulOrCard(const std::string& source, int ante, bool soulable, It
                           const std::string& kind, const Item* pool, int count) {
     const std::string A = anteToString(ante);
     if (soulable && (showman || !locked[special])) {
-        if (random(keyOf(RandomType::Soul, kind, A)) > 0.997) return special;
+        if (random(keyOf(RandomType::Soul, kind, A)) > SOUL_THRESHOLD) return special;
     }
     StreamKey key = keyOf(kind, source, A);
     return randchoiceFrom(key.data(), key.size(), pool, count);
@@ -199,10 +183,10 @@ Item Instance::nextSpectral(std::string source, int ante, bool soulable) {
     if (soulable) {
         StreamKey soulKey = keyOf(RandomType::Soul, RandomType::Spectral, A);
         bool soul = false;
-        if (showman || !locked[The_Soul]) soul = random(soulKey) > 0.997;
+        if (showman || !locked[The_Soul]) soul = random(soulKey) > SOUL_THRESHOLD;
         // Drawn even when The Soul was won: Black Hole takes precedence.
         if (showman || !locked[Black_Hole]) {
-            if (random(soulKey) > 0.997) return Black_Hole;
+            if (random(soulKey) > SOUL_THRESHOLD) return Black_Hole;
         }
         if (soul) return The_Soul;
     }
@@ -214,12 +198,14 @@ std::vector<JokerData> Instance::nextBuffoonPack(int size, int ante) {
     std::vector<JokerData> cards;
     if (size <= 0) return cards;
     cards.reserve(static_cast<size_t>(size));
-    PackLocks locks(*this);
+    // The cards of a pack are locked as they are drawn, so later cards of the
+    // same pack avoid them; afterwards each gets back its lock from before.
+    TemporaryLocks locks(*this, showman);
     for (int i = 0; i < size; ++i) {
         cards.push_back(nextJoker(ItemSource::Buffoon_Pack, ante, true));
         locks.lock(cards.back().joker);
     }
-    for (const JokerData& card : cards) locks.release(card.joker);
+    locks.release();
     return cards;
 }
 
@@ -227,18 +213,18 @@ std::vector<Item> Instance::nextArcanaPack(int size, int ante) {
     std::vector<Item> cards;
     if (size <= 0) return cards;
     cards.reserve(static_cast<size_t>(size));
-    PackLocks locks(*this);
+    TemporaryLocks locks(*this, showman);
     const bool omenGlobe = owns(Omen_Globe);
     for (int i = 0; i < size; ++i) {
         Item card;
-        if (omenGlobe && random(RandomType::Omen_Globe) > 0.8)
+        if (omenGlobe && random(RandomType::Omen_Globe) > OMEN_GLOBE_THRESHOLD)
             card = nextSpectral(ItemSource::Omen_Globe, ante, true);
         else
             card = nextTarot(ItemSource::Arcana_Pack, ante, true);
         cards.push_back(card);
         locks.lock(card);
     }
-    for (Item card : cards) locks.release(card);
+    locks.release();
     return cards;
 }
 
@@ -246,12 +232,12 @@ std::vector<Item> Instance::nextSpectralPack(int size, int ante) {
     std::vector<Item> cards;
     if (size <= 0) return cards;
     cards.reserve(static_cast<size_t>(size));
-    PackLocks locks(*this);
+    TemporaryLocks locks(*this, showman);
     for (int i = 0; i < size; ++i) {
         cards.push_back(nextSpectral(ItemSource::Spectral_Pack, ante, true));
         locks.lock(cards.back());
     }
-    for (Item card : cards) locks.release(card);
+    locks.release();
     return cards;
 }
 

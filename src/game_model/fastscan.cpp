@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "game_model/fast_decisions.h"
 #include "game_model/pools.h"
 #include "game_model/rng.h"
 
@@ -18,7 +19,7 @@ bool inPool(const std::array<Item, N>& pool, Item item) {
 
 Item jokerRarity(Item item, int64_t version) {
     if (item >= Canio && item <= Perkeo) return Legendary;
-    if (version >= 10100) {
+    if (version >= NEWER_RULES_VERSION) {
         if (inPool(COMMON_JOKERS, item)) return Common;
         if (inPool(UNCOMMON_JOKERS, item)) return Uncommon;
         if (inPool(RARE_JOKERS, item)) return Rare;
@@ -50,7 +51,7 @@ ShopJokerScan::ShopJokerScan(Instance& run, int ante, uint32_t mask, bool editio
     editionThresholdsFor(m, editionThresholds);
 
     const std::string A = anteToString(ante);
-    const bool newer = run.version >= 10100;
+    const bool newer = run.version >= NEWER_RULES_VERSION;
     const Item* items[3] = {newer ? COMMON_JOKERS.data() : COMMON_JOKERS_100.data(),
                             newer ? UNCOMMON_JOKERS.data() : UNCOMMON_JOKERS_100.data(),
                             newer ? RARE_JOKERS.data() : RARE_JOKERS_100.data()};
@@ -78,18 +79,18 @@ int64_t ShopJokerScan::next() {
 
     const double total = totalRate;
     const double share = jokerRate;
-    bool joker = pickByFirstDraw(stepNode(*cardTypeState, hashedSeed),
+    bool joker = luaRandomDecide(stepNode(*cardTypeState, hashedSeed),
                                  [total, share](double x) { return x * total < share; });
     if (!joker) return NO_EDITION;
 
     // 0 Common, 1 Uncommon, 2 Rare; drawn for every shop joker, whatever the mask.
-    int rarity = pickByFirstDraw(stepNode(*rarityState, hashedSeed),
-                                 [](double r) { return r > 0.95 ? 2 : r > 0.7 ? 1 : 0; });
+    int rarity = luaRandomDecide(stepNode(*rarityState, hashedSeed),
+                                 [](double r) { return r > RARE_THRESHOLD ? 2 : r > UNCOMMON_THRESHOLD ? 1 : 0; });
 
     Item edition = No_Edition;
     if (wantEdition) {
         const double* t = editionThresholds;
-        edition = pickByFirstDraw(stepNode(*editionState, hashedSeed),
+        edition = luaRandomDecide(stepNode(*editionState, hashedSeed),
                                   [t](double e) { return editionFromDraw(e, t); });
     }
 
@@ -107,23 +108,20 @@ Item ShopJokerScan::pick(Pool& pool) {
     Item j = pool.items[uniformIndex(stepNode(*pool.state, run.hashedSeed), pool.count)];
     if (accepted(j)) return j;
 
-    StreamKey redraw;
-    redraw.append(pool.key).append("_resample", 9);
-    const size_t base = redraw.size();
-    for (int n = 2; n <= Instance::REDRAW_LIMIT; ++n) {
-        double* state;
-        if (n <= 9 && pool.redrawStates[n - 2] != nullptr) {
-            state = pool.redrawStates[n - 2];
-        } else {
-            redraw.truncate(base);
-            redraw.appendNumber(n);
-            state = run.node_ref(redraw);
-            if (n <= 9) pool.redrawStates[n - 2] = state;
+    auto nearState = [&run, &pool](int n) {
+        double*& state = pool.redrawStates[n - 2];
+        if (state == nullptr) {
+            StreamKey key;
+            key.append(pool.key).append(REDRAW_SUFFIX, REDRAW_SUFFIX_LENGTH).appendNumber(n);
+            state = run.node_ref(key);
         }
-        j = pool.items[uniformIndex(stepNode(*state, run.hashedSeed), pool.count)];
-        if (accepted(j)) return j;
-    }
-    return j;  // the last redraw stands, as in Instance::randchoice
+        return state;
+    };
+    const Item* items = pool.items;
+    // The last redraw stands when all are refused, as in Instance::randchoice.
+    return items[redrawRow(run, pool.key.data(), pool.key.size(), pool.count, nearState,
+                           [&accepted, items](int row) { return accepted(items[row]); })
+                     .row];
 }
 
 int32_t findShopJoker(Instance& instance, int ante, Item joker, int n, Item edition) {
@@ -148,12 +146,6 @@ bool arcanaPackHasSoul(Instance& instance, int size, int ante) {
         return std::find(cards.begin(), cards.end(), The_Soul) != cards.end();
     }
     if (instance.locked[The_Soul] || size <= 0) return false;
-    // In the full pack every card tests The Soul's stream until The Soul comes
-    // and is locked for the rest of the pack; the Tarot streams decide nothing here.
     double* state = instance.node_ref(RandomType::Soul + RandomType::Tarot + anteToString(ante));
-    for (int i = 0; i < size; ++i) {
-        if (pickByFirstDraw(stepNode(*state, instance.hashedSeed), [](double s) { return s > 0.997; }))
-            return true;
-    }
-    return false;
+    return soulInPack(*state, instance.hashedSeed, size, false);
 }

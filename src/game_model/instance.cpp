@@ -134,7 +134,7 @@ Item Instance::randchoiceFrom(const char* key, size_t length, const Item* pool, 
     if (accepts(item)) return item;
     // Redraw keys are built only now; each is a stream of its own.
     StreamKey redraw;
-    redraw.append(key, length).append("_resample", 9);
+    redraw.append(key, length).append(REDRAW_SUFFIX, REDRAW_SUFFIX_LENGTH);
     size_t base = redraw.size();
     for (int n = 2; n <= REDRAW_LIMIT; ++n) {
         redraw.truncate(base);

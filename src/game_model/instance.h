@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game_model/game_rules.h"
 #include "game_model/items.h"
 #include "game_model/pools.h"
 #include "game_model/seed.h"
@@ -86,8 +87,6 @@ public:
     // Keys of up to this many characters can live in the inline stream table.
     static constexpr int NODE_KEY_CAPACITY = 47;
     static constexpr int NODE_CAPACITY = 64;
-    // The redraw number at which a uniform pick gives up and keeps its last row.
-    static constexpr int REDRAW_LIMIT = 1000;
 
     struct Node {
         double state;
@@ -221,7 +220,7 @@ private:
         deck = Red_Deck;
         stake = White_Stake;
         showman = false;
-        version = 10103;
+        version = GAME_VERSION;
         std::memset(voucherActive, 0, sizeof voucherActive);
         nodeCount = 0;
         nodeMap.clear();
@@ -246,10 +245,10 @@ private:
 };
 
 // The edition thresholds of a joker's edition draw for the multiplier m (4 with
-// Glow Up, 2 with Hone, else 1): 0.997, then 1 + m * c for c = -0.006, -0.02
-// and -0.04, each the product m * c added to 1.0.
+// Glow Up, 2 with Hone, else 1): NEGATIVE_THRESHOLD, then 1 + m * c for
+// c = -0.006, -0.02 and -0.04, each the product m * c added to 1.0.
 inline void editionThresholdsFor(double m, double thresholds[4]) {
-    thresholds[0] = 0.997;
+    thresholds[0] = NEGATIVE_THRESHOLD;
     thresholds[1] = 1.0 + m * -0.006;
     thresholds[2] = 1.0 + m * -0.02;
     thresholds[3] = 1.0 + m * -0.04;
@@ -270,5 +269,13 @@ inline Item editionFromDraw(double e, const double thresholds[4]) {
 inline int uniformIndex(double drawSeed, int count) {
     double n = static_cast<double>(count);
     auto index = [n](double r) { return static_cast<int>(r * n); };
-    return count <= 32 ? pickByTop8(drawSeed, index) : pickByFirstDraw(drawSeed, index);
+    if (count <= 32) {
+        const int top = firstDrawTop8(drawSeed);
+        if (top >= 0) {
+            const double lo = top * 0x1p-8;
+            const int atLo = index(lo);
+            if (atLo == index(lo + (0x1p-8 - 0x1p-52))) return atLo;
+        }
+    }
+    return luaRandomDecide(drawSeed, index);
 }

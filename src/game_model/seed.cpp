@@ -1,7 +1,6 @@
 // Seed texts, seed positions, the seed-space walk and the pseudohash cache.
 #include "game_model/seed.h"
 
-#include <cstdio>
 
 #include "game_model/util.h"
 
@@ -133,12 +132,6 @@ double Seed::statePast(int keyLength, int row) {
         filled_[i] |= bit;
     }
     return cache[row][c];
-}
-
-void Seed::debugprint() const {
-    for (int p = 0; p < SEED_MAX_LENGTH; ++p) std::printf("%d ", chars[p]);
-    std::printf("\n");
-    std::fflush(stdout);
 }
 
 void Seed::clearRow(int p) {

@@ -65,7 +65,6 @@ public:
             return cache[length - 2][c];
         return suffixPartFilling(keyLength);
     }
-    void debugprint() const;
 
 private:
     double extendFirst(int keyLength, int c, uint64_t bit);

@@ -1,4 +1,4 @@
-// Locks a replay of the run sets for the cards of one pack or shop and later gives back.
+// Locks a run sets for the cards of one pack or shop window and later gives back.
 #pragma once
 
 #include <vector>
@@ -15,15 +15,25 @@ public:
     void lock(Item item) {
         if (showman_ || item == RETRY || run_.locked[item]) return;
         run_.locked[item] = true;
-        held_.push_back(item);
+        if (heldCount_ < INLINE_CAPACITY)
+            held_[heldCount_++] = item;
+        else
+            more_.push_back(item);
     }
     void release() {
-        for (Item item : held_) run_.locked[item] = false;
-        held_.clear();
+        for (int i = 0; i < heldCount_; ++i) run_.locked[held_[i]] = false;
+        for (Item item : more_) run_.locked[item] = false;
+        heldCount_ = 0;
+        more_.clear();
     }
 
 private:
+    // A pack holds at most five cards: packs never reach the heap.
+    static constexpr int INLINE_CAPACITY = 8;
+
     Instance& run_;
     bool showman_;
-    std::vector<Item> held_;
+    Item held_[INLINE_CAPACITY];
+    int heldCount_ = 0;
+    std::vector<Item> more_;
 };

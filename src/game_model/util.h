@@ -169,10 +169,12 @@ inline DrawBounds drawBounds(double drawSeed) {
     return {lo, (0x1p-16 - 0x1p-52) + lo};
 }
 
-// Evaluates a pick that is monotone in the first draw at both bounds; only
-// when they disagree is the generator built. Never changes the result.
+// The first-draw decision: the value of `pick` at the first number r of
+// LuaRandom(drawSeed), where pick is a monotone step function of r. It is
+// evaluated at both 16-bit bounds of r; only when they disagree is the
+// generator built. Never changes the result.
 template <class Pick>
-inline auto pickByFirstDraw(double drawSeed, Pick pick) -> decltype(pick(0.0)) {
+inline auto luaRandomDecide(double drawSeed, Pick pick) -> decltype(pick(0.0)) {
     DrawBounds b = drawBounds(drawSeed);
     auto atLo = pick(b.lo);
     auto atHi = pick(b.hi);
@@ -214,21 +216,6 @@ inline int firstDrawTop8(double d) {
     return top8FromStartValues(u[0], u[1], u[2], u[3]);
 }
 
-// pickByFirstDraw that first tries the pick at both ends of the interval the
-// top 8 bits leave: for picks with a few dozen outcomes or less, 16 table
-// reads settle most draws.
-template <class Pick>
-inline auto pickByTop8(double drawSeed, Pick pick) -> decltype(pick(0.0)) {
-    const int top = firstDrawTop8(drawSeed);
-    if (top >= 0) {
-        const double lo = top * 0x1p-8;
-        auto atLo = pick(lo);
-        auto atHi = pick(lo + (0x1p-8 - 0x1p-52));
-        if (atLo == atHi) return atLo;
-    }
-    return pickByFirstDraw(drawSeed, pick);
-}
-
 // A pick that is monotone in the first draw, tabulated over the draw's top 8
 // bits: the pick where both ends of the 1/256 interval agree, else UNDECIDED.
 // A default table decides nothing.
@@ -256,21 +243,21 @@ private:
     std::array<int32_t, 256> outcome_;
 };
 
-// decideFirstDraw when the top 8 bits are known already (-1: not known).
+// The first-draw decision with a table built from the same pick, when the
+// draw's top 8 bits are known already (-1: not known): one read when they
+// settle it (all but a few in 256 draws for picks with few steps).
 template <class Pick>
-inline int32_t decideFromTop8(int top, double drawSeed, const TopByteTable& table, Pick pick) {
-    if (top >= 0) {
-        const int32_t decided = table[top];
+inline int32_t luaRandomDecide(double drawSeed, const TopByteTable& table, Pick pick, int top8) {
+    if (top8 >= 0) {
+        const int32_t decided = table[top8];
         if (decided != TopByteTable::UNDECIDED) return decided;
     }
-    return static_cast<int32_t>(pickByFirstDraw(drawSeed, pick));
+    return static_cast<int32_t>(luaRandomDecide(drawSeed, pick));
 }
 
-// pickByFirstDraw with the table built from the same pick: one read when the
-// top 8 bits settle it (all but a few in 256 draws for picks with few steps).
 template <class Pick>
-inline int32_t decideFirstDraw(double drawSeed, const TopByteTable& table, Pick pick) {
-    return decideFromTop8(firstDrawTop8(drawSeed), drawSeed, table, pick);
+inline int32_t luaRandomDecide(double drawSeed, const TopByteTable& table, Pick pick) {
+    return luaRandomDecide(drawSeed, table, pick, firstDrawTop8(drawSeed));
 }
 
 // firstDrawTop8 of n draw seeds at once: the start values in a loop the

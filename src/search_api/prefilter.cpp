@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <string>
 
+#include "game_model/fast_decisions.h"
+#include "game_model/game_rules.h"
 #include "game_model/pools.h"
 #include "game_model/rng.h"
 #include "game_model/stream_lanes.h"
@@ -26,7 +28,7 @@ struct ResampleTable {
     ResampleTable() {
         for (int kind = 0; kind < 3; ++kind)
             for (int j = 0; j < 10; ++j)
-                key[kind][j] = keyFor(static_cast<Prefilter::Kind>(kind)) + "_resample" + anteToString(j);
+                key[kind][j] = redrawKey(keyFor(static_cast<Prefilter::Kind>(kind)), j);
     }
 };
 
@@ -42,20 +44,13 @@ bool available(const GameData::Entry& entry, bool assumeEnhanced) {
 
 // The largest step whose threshold is <= x (step 0 when none is).
 size_t stepOf(const GameData::Steps& steps, double x) {
-    auto it = std::upper_bound(steps.thresholds.begin(), steps.thresholds.end(), x);
-    return it == steps.thresholds.begin() ? 0 : static_cast<size_t>(it - steps.thresholds.begin()) - 1;
+    return static_cast<size_t>(stepIndex(steps.thresholds.data(), steps.thresholds.size(), x));
 }
 
 // The PACKS row the run simulator's weighted pick takes for the poll x * total.
 int simulatorPackRow(double x) {
-    const double total = PACKS[0].weight;
-    double poll = x * total;
-    double sum = 0.0;
-    for (size_t k = 1; k < PACKS.size(); ++k) {
-        sum = sum + PACKS[k].weight;
-        if (sum >= poll) return static_cast<int>(k);
-    }
-    return static_cast<int>(PACKS.size()) - 1;
+    static const auto SUMS = runningSums(PACKS);
+    return weightedRow(SUMS.data(), static_cast<int>(SUMS.size()), x * PACKS[0].weight);
 }
 
 }  // namespace
@@ -76,12 +71,8 @@ Prefilter::Prefilter(const FilterConfig& config) {
     }
 
     for (const WeightedItem& row : PACKS) packRowIds.push_back(data->idOf(keyFromItem(row.item)));
-    double sum = 0.0;
-    packRowSums.push_back(0.0);
-    for (size_t k = 1; k < PACKS.size(); ++k) {
-        sum = sum + PACKS[k].weight;
-        packRowSums.push_back(sum);
-    }
+    const auto sums = runningSums(PACKS);
+    packRowSums.assign(sums.begin(), sums.end());
 
     std::vector<Check> wanted;
     // The fixed criteria describe the unmodded game only.
@@ -168,10 +159,10 @@ void Prefilter::roll(Kind kind, const LaneSeed* lanes, const int* active, int co
         for (int i = 0; i < count; ++i) {
             const int lane = active[i];
             if (simulatorPackRule) {
-                int row = pickByFirstDraw(drawSeeds[i], simulatorPackRow);
+                int row = luaRandomDecide(drawSeeds[i], simulatorPackRow);
                 ids[lane] = packRowIds[row];
             } else {
-                size_t step = pickByFirstDraw(drawSeeds[i], [&steps](double x) { return stepOf(steps, x); });
+                size_t step = luaRandomDecide(drawSeeds[i], [&steps](double x) { return stepOf(steps, x); });
                 ids[lane] = steps.ids[step];
             }
             known[lane] = true;
@@ -185,7 +176,7 @@ void Prefilter::roll(Kind kind, const LaneSeed* lanes, const int* active, int co
     int redrawCount = 0;
     for (int i = 0; i < count; ++i) {
         const int lane = active[i];
-        ids[lane] = pool[pickByFirstDraw(drawSeeds[i], index)];
+        ids[lane] = pool[luaRandomDecide(drawSeeds[i], index)];
         known[lane] = ids[lane] != -1;
         if (!known[lane]) redraw[redrawCount++] = lane;
     }
@@ -194,7 +185,7 @@ void Prefilter::roll(Kind kind, const LaneSeed* lanes, const int* active, int co
         int still = 0;
         for (int i = 0; i < redrawCount; ++i) {
             const int lane = redraw[i];
-            ids[lane] = pool[pickByFirstDraw(drawSeeds[i], index)];
+            ids[lane] = pool[luaRandomDecide(drawSeeds[i], index)];
             known[lane] = ids[lane] != -1;
             if (!known[lane]) redraw[still++] = lane;
         }
@@ -444,10 +435,9 @@ void Prefilter::rollStretch(const Check& check, Stretch& s, int count, int32_t* 
             const size_t rows = packRowSums.size();
             countBelow(packRowSums.data() + 1, rows - 1, lo, s.pickLo, count);
             countBelow(packRowSums.data() + 1, rows - 1, hi, s.pickHi, count);
-            const int32_t last = static_cast<int32_t>(rows) - 1;
             for (int t = 0; t < count; ++t) {
-                int32_t atLo = std::min(s.pickLo[t] + 1, last);
-                int32_t atHi = std::min(s.pickHi[t] + 1, last);
+                int32_t atLo = weightedRowFromCount(s.pickLo[t], static_cast<int>(rows));
+                int32_t atHi = weightedRowFromCount(s.pickHi[t], static_cast<int>(rows));
                 if (atLo != atHi) {
                     LuaRandom rng(s.drawSeed[t]);
                     atLo = simulatorPackRow(rng.random());
@@ -462,8 +452,8 @@ void Prefilter::rollStretch(const Check& check, Stretch& s, int count, int32_t* 
             countAtMost(steps.thresholds.data(), n, lo, s.pickLo, count);
             countAtMost(steps.thresholds.data(), n, hi, s.pickHi, count);
             for (int t = 0; t < count; ++t) {
-                size_t atLo = s.pickLo[t] > 0 ? static_cast<size_t>(s.pickLo[t]) - 1 : 0;
-                size_t atHi = s.pickHi[t] > 0 ? static_cast<size_t>(s.pickHi[t]) - 1 : 0;
+                size_t atLo = static_cast<size_t>(stepFromCount(s.pickLo[t]));
+                size_t atHi = static_cast<size_t>(stepFromCount(s.pickHi[t]));
                 if (atLo != atHi) {
                     LuaRandom rng(s.drawSeed[t]);
                     atLo = stepOf(steps, rng.random());

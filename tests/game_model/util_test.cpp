@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "game_model/instance.h"
 #include "game_model/util.h"
 
 namespace {
@@ -182,7 +183,7 @@ TEST(TwoBound, PickAgreesWithGenerator) {
         int n = 1 + i % 150;
         auto index = [n](double r) { return static_cast<int>(r * n); };
         bool needed = false;
-        int fast = pickByFirstDraw(d, [&](double r) {
+        int fast = luaRandomDecide(d, [&](double r) {
             if (r != drawBounds(d).lo && r != drawBounds(d).hi) needed = true;
             return index(r);
         });
@@ -233,13 +234,13 @@ TEST(TopByteTable, DecisionsAgreeWithTheGenerator) {
         // Seeds whose first draw lies next to a threshold's interval, and any seeds.
         const double d = i % 4 == 0 ? static_cast<double>(i) / 300000.0 : uni(gen);
         const double r = LuaRandom(d).random();
-        ASSERT_EQ(decideFirstDraw(d, soulTable, soul), soul(r) ? 1 : 0) << d;
-        ASSERT_EQ(decideFirstDraw(d, stepTable, steps), steps(r)) << d;
-        ASSERT_EQ(decideFirstDraw(d, wideTable, wide), wide(r)) << d;
-        ASSERT_EQ(decideFirstDraw(d, empty, steps), steps(r)) << d;
+        ASSERT_EQ(luaRandomDecide(d, soulTable, soul), soul(r) ? 1 : 0) << d;
+        ASSERT_EQ(luaRandomDecide(d, stepTable, steps), steps(r)) << d;
+        ASSERT_EQ(luaRandomDecide(d, wideTable, wide), wide(r)) << d;
+        ASSERT_EQ(luaRandomDecide(d, empty, steps), steps(r)) << d;
         const int n = 1 + i % 40;
         const auto index = [n](double x) { return static_cast<int>(x * n); };
-        ASSERT_EQ(pickByTop8(d, index), index(r)) << d << " " << n;
+        ASSERT_EQ(uniformIndex(d, n), index(r)) << d << " " << n;
         decidedByTable += stepTable[firstDrawTop8(d)] != TopByteTable::UNDECIDED;
     }
     EXPECT_GT(decidedByTable, 300000 - 300000 / 50);  // two steps leave 2 of 256 intervals open

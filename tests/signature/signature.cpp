@@ -150,7 +150,7 @@ void hashStreams(Checksum& sum) {
                 sum.number(LuaRandom(drawSeed).random());
                 int rows = 1 + draw * 37;
                 sum.word(static_cast<uint64_t>(
-                    pickByFirstDraw(drawSeed, [rows](double r) { return static_cast<int>(r * rows); })));
+                    luaRandomDecide(drawSeed, [rows](double r) { return static_cast<int>(r * rows); })));
             }
         }
     }
