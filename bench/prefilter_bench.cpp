@@ -7,7 +7,8 @@
 #include <string>
 
 #include "bench_common.h"
-#include "game_model/util.h"
+#include "game_model/lua_random.h"
+#include "game_model/stream_arithmetic.h"
 
 namespace {
 

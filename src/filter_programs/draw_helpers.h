@@ -10,7 +10,8 @@
 #include "game_data/gamedata.h"
 #include "game_model/fast_decisions.h"
 #include "game_model/instance.h"
-#include "game_model/util.h"
+#include "game_model/lua_random.h"
+#include "game_model/stream_arithmetic.h"
 
 // Every routine here is local to the file that includes it; each keeps its
 // scratch in thread-local vectors that are created on a thread's first use and

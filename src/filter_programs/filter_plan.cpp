@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "filter_programs/filter_steps.h"
-#include "game_model/rng.h"
+#include "game_model/stream_keys.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "game_data/gamedata.h"
 #include "game_model/items.h"
-#include "game_model/util.h"
+#include "game_model/lua_random.h"
 
 class Instance;
 class Seed;

@@ -1,7 +1,8 @@
 // FilterProgram::resolve: every stream key, id list, voucher graph and weighted pool a program matches with.
 #include "game_model/game_rules.h"
-#include "game_model/rng.h"
-#include "game_model/util.h"
+#include "game_model/stream_keys.h"
+#include "game_model/lua_random.h"
+#include "game_model/stream_arithmetic.h"
 #include "filter_programs/draw_helpers.h"
 #include "filter_programs/filter_program.h"
 

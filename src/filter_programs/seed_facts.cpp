@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "filter_programs/draw_helpers.h"
-#include "game_model/rng.h"
+#include "game_model/stream_keys.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "game_model/instance.h"
 #include "game_model/items.h"
 #include "game_model/pools.h"
-#include "game_model/rng.h"
+#include "game_model/stream_keys.h"
 #include "game_model/seed.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include "game_model/game_rules.h"
 #include "game_model/instance.h"
-#include "game_model/rng.h"
+#include "game_model/stream_keys.h"
 #include "game_model/temporary_locks.h"
 
 namespace {

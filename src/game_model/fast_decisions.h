@@ -8,7 +8,8 @@
 #include "game_model/game_rules.h"
 #include "game_model/instance.h"
 #include "game_model/pools.h"
-#include "game_model/util.h"
+#include "game_model/lua_random.h"
+#include "game_model/stream_arithmetic.h"
 
 // The run simulator's draws keep their own plain versions of these rules, so
 // that a fault here shows as a disagreement with them.

@@ -14,7 +14,8 @@
 #include "game_model/items.h"
 #include "game_model/pools.h"
 #include "game_model/seed.h"
-#include "game_model/util.h"
+#include "game_model/lua_random.h"
+#include "game_model/stream_arithmetic.h"
 
 // A stream key joined on the stack, so that building the key of a draw costs no
 // heap memory; only a key longer than the inline buffer spills into a string.

@@ -2,7 +2,7 @@
 #include "game_model/seed.h"
 
 
-#include "game_model/util.h"
+#include "game_model/stream_arithmetic.h"
 
 // Codes 49..57 ("1".."9") give 0..8, 65..90 ("A".."Z") give 9..34.
 const int32_t charSeeds[128] = {

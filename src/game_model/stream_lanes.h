@@ -1,12 +1,12 @@
 // The stream arithmetic over many lanes side by side: a stream's start state
 // from the seed's cached part and the key, and its first step, with exactly
-// the values of the scalar functions in util.h.
+// the values of the scalar functions in stream_arithmetic.h.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-#include "game_model/util.h"
+#include "game_model/stream_arithmetic.h"
 
 // The loops are written for what GCC and Clang vectorise on every target: no
 // std::trunc or std::floor (GCC 12 keeps such loops scalar), no 64-bit integer

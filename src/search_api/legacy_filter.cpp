@@ -2,9 +2,9 @@
 // and the long shop scans last, so the first failure ends the test cheaply.
 #include "search_api/legacy_filter.h"
 
-#include "game_model/fastscan.h"
+#include "game_model/run_shortcuts.h"
 #include "game_model/pools.h"
-#include "game_model/rng.h"
+#include "game_model/stream_keys.h"
 
 namespace {
 

@@ -7,9 +7,10 @@
 #include "game_model/fast_decisions.h"
 #include "game_model/game_rules.h"
 #include "game_model/pools.h"
-#include "game_model/rng.h"
+#include "game_model/stream_keys.h"
 #include "game_model/stream_lanes.h"
-#include "game_model/util.h"
+#include "game_model/lua_random.h"
+#include "game_model/stream_arithmetic.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "game_model/game_rules.h"
 #include "game_model/instance.h"
-#include "game_model/rng.h"
+#include "game_model/stream_keys.h"
 #include "game_model/stream_lanes.h"
 #include "search_api/legacy_filter.h"
 #include "search_api/search_job.h"

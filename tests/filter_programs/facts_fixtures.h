@@ -12,7 +12,7 @@
 #include "game_model/instance.h"
 #include "game_model/temporary_locks.h"
 #include "game_model/pools.h"
-#include "game_model/rng.h"
+#include "game_model/stream_keys.h"
 #include "game_model/seed.h"
 
 // The built-in item of a GameData id; RETRY for -1.

@@ -6,7 +6,7 @@
 #include "filter_fixtures.h"
 #include "game_model/instance.h"
 #include "game_model/seed.h"
-#include "game_model/util.h"
+#include "game_model/stream_arithmetic.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "filter_programs/seed_facts.h"
 #include "game_model/instance.h"
 #include "game_model/pools.h"
-#include "game_model/rng.h"
+#include "game_model/stream_keys.h"
 #include "game_model/seed.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "game_model/fast_decisions.h"
 #include "game_model/instance.h"
 #include "game_model/pools.h"
-#include "game_model/rng.h"
+#include "game_model/stream_keys.h"
 #include "game_model/seed.h"
 #include "game_model/stream_probe.h"
 

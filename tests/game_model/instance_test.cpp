@@ -7,10 +7,10 @@
 #include <new>
 #include <string>
 
-#include "game_model/fastscan.h"
+#include "game_model/run_shortcuts.h"
 #include "game_model/instance.h"
 #include "game_model/pools.h"
-#include "game_model/rng.h"
+#include "game_model/stream_keys.h"
 #include "game_model/seed.h"
 #include "game_model/stream_probe.h"
 

@@ -11,7 +11,7 @@
 
 #include "game_model/items.h"
 #include "game_model/pools.h"
-#include "game_model/rng.h"
+#include "game_model/stream_keys.h"
 
 namespace {
 

@@ -4,7 +4,8 @@
 #include <random>
 
 #include "game_model/seed.h"
-#include "game_model/util.h"
+#include "game_model/lua_random.h"
+#include "game_model/stream_arithmetic.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "game_data/gamedata.h"
 #include "game_model/instance.h"
 #include "game_model/seed.h"
-#include "game_model/util.h"
+#include "game_model/stream_arithmetic.h"
 #include "veltrane.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "game_model/instance.h"
 #include "game_model/pools.h"
-#include "game_model/rng.h"
+#include "game_model/stream_keys.h"
 #include "search_api/legacy_filter.h"
 
 namespace {

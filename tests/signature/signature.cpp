@@ -13,12 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "game_model/fastscan.h"
+#include "game_model/run_shortcuts.h"
 #include "game_model/instance.h"
 #include "game_model/pools.h"
-#include "game_model/rng.h"
+#include "game_model/stream_keys.h"
 #include "game_model/seed.h"
-#include "game_model/util.h"
+#include "game_model/lua_random.h"
+#include "game_model/stream_arithmetic.h"
 
 namespace {
 

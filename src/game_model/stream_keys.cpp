@@ -1,5 +1,5 @@
 // Definitions of the stream-key texts.
-#include "game_model/rng.h"
+#include "game_model/stream_keys.h"
 
 namespace ItemSource {
 const std::string Shop = "sho";

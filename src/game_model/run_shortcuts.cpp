@@ -1,12 +1,12 @@
 // The shop-joker scan and the Arcana-soul test, on the streams of a caller's Instance.
-#include "game_model/fastscan.h"
+#include "game_model/run_shortcuts.h"
 
 #include <algorithm>
 #include <array>
 
 #include "game_model/fast_decisions.h"
 #include "game_model/pools.h"
-#include "game_model/rng.h"
+#include "game_model/stream_keys.h"
 
 namespace {
 

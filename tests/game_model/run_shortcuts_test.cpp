@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game_model/fastscan.h"
+#include "game_model/run_shortcuts.h"
 #include "game_model/instance.h"
 #include "game_model/pools.h"
 #include "game_model/seed.h"
