@@ -223,8 +223,8 @@ private:
 // on most seeds, as [returned, end); empty when none is known.
 const std::string* fixedCriteriaStreams(const FilterConfig& config, const std::string*& end) {
     static const std::string PACK[] = {RandomType::Shop_Pack + "1"};
-    static const std::string VOUCHER[] = {RandomType::Voucher + "1", RandomType::Voucher + "1" + REDRAW_SUFFIX + "2"};
-    static const std::string TAG[] = {RandomType::Tags + "1", RandomType::Tags + "1" + REDRAW_SUFFIX + "2"};
+    static const std::string VOUCHER[] = {RandomType::Voucher + "1", redrawKey(RandomType::Voucher + "1", 2)};
+    static const std::string TAG[] = {RandomType::Tags + "1", redrawKey(RandomType::Tags + "1", 2)};
     static const std::string SOUL[] = {RandomType::Soul + RandomType::Tarot + "1"};
     const std::string* first = nullptr;
     end = nullptr;
