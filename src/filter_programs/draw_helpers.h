@@ -1,5 +1,5 @@
 // The matcher's draw routines: uniform picks with redraw keys, weighted draws with exclusions and links,
-// step-table draws and the decision of a monotone choice by the first generator number.
+// and step-table draws.
 #pragma once
 
 #include <algorithm>

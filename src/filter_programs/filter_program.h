@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game_data/gamedata.h"
+#include "game_model/game_rules.h"
 #include "game_model/items.h"
 #include "game_model/lua_random.h"
 
@@ -29,6 +30,12 @@ enum class CardSource : int32_t { Shop = 0, Arcana = 1, Celestial = 2, Spectral 
 
 // The packs searched for The Soul in an ante.
 enum class SoulPackKind : uint8_t { None = 0, Arcana = 1, Spectral = 2 };
+
+// The availability rule of every list a program draws from: an entry counts
+// while its flag is 0, or 1 (needs an enhanced card) under "assume enhanced".
+inline bool entryAvailable(const GameData::Entry& e, bool assumeEnhanced) {
+    return e.flag == 0 || (e.flag == 1 && assumeEnhanced);
+}
 
 // One condition of a filter program, as read from one line.
 struct Condition {
@@ -67,7 +74,7 @@ public:
     // matching builds no key text below redraw 10.
     struct StreamKeys {
         std::string key;
-        std::string resample[8];  // key + "_resample" + (i + 2)
+        std::string resample[READY_REDRAWS];  // redrawKey(key, i + 2)
 
         void set(const std::string& streamKey);
     };

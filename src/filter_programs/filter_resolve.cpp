@@ -8,16 +8,11 @@
 
 namespace {
 
-// An entry is available while its flag is 0, or 1 under "assume enhanced".
-bool available(const GameData::Entry& e, bool assumeEnhanced) {
-    return e.flag == 0 || (e.flag == 1 && assumeEnhanced);
-}
-
 // The ids of a list; an entry not available is -1, like a "-" placeholder.
 std::vector<int32_t> idList(const std::vector<GameData::Entry>& list, bool assumeEnhanced) {
     std::vector<int32_t> ids;
     ids.reserve(list.size());
-    for (const auto& e : list) ids.push_back(available(e, assumeEnhanced) ? e.id : -1);
+    for (const auto& e : list) ids.push_back(entryAvailable(e, assumeEnhanced) ? e.id : -1);
     return ids;
 }
 
@@ -56,7 +51,7 @@ FilterProgram::WPool makePool(const GameData& data, bool assumeEnhanced, const s
     double sum = 0;
     for (const auto& e : list) {
         // A placeholder keeps its weight: a draw landing on it draws again.
-        bool counts = available(e, assumeEnhanced) || e.id == -1;
+        bool counts = entryAvailable(e, assumeEnhanced) || e.id == -1;
         double w = counts ? e.weight : 0.0;
         pool.ids.push_back(e.id);
         pool.weights.push_back(w);
@@ -110,7 +105,7 @@ bool shopStreamsApart(const GameData& data, const FilterProgram::Tables& t, int 
 
 void FilterProgram::StreamKeys::set(const std::string& streamKey) {
     key = streamKey;
-    for (int i = 0; i < 8; ++i) resample[i] = redrawKey(streamKey, i + 2);
+    for (int i = 0; i < READY_REDRAWS; ++i) resample[i] = redrawKey(streamKey, i + 2);
 }
 
 void FilterProgram::resolve() {
@@ -163,7 +158,7 @@ void FilterProgram::resolve() {
         for (int k = 1; k <= 3; ++k) {
             t.packCardKeys[ante][k].set(GameData::CARD_SET_NAMES[k - 1] + packSource(k) + anteText);
             t.packSoulKey[ante][k] = RandomType::Soul + ROLL_SET[k] + anteText;
-            t.modSoulKey[ante][k] = "soul_smods_" + ROLL_SET[k] + anteText;
+            t.modSoulKey[ante][k] = RandomType::Mod_Soul + ROLL_SET[k] + anteText;
         }
         for (int m = 0; m < 3; ++m)
             t.shopCardKeys[ante][m].set(GameData::CARD_SET_NAMES[m] + ItemSource::Shop + anteText);

@@ -201,7 +201,8 @@ int32_t SeedFacts::drawPackCard(int ante, int kind, CardPackState& state, const 
                             pack.data(), count);
     }
     return pick(*instance, tables.packCardKeys[ante][kind], state.cardNode,
-                tables.cardIds[static_cast<size_t>(kind - 1)], data->pad, [&pack, showman](int32_t x) { return !showman && holds(pack, x); });
+                tables.cardIds[static_cast<size_t>(kind - 1)], data->pad,
+                [&pack, showman](int32_t x) { return !showman && holds(pack, x); });
 }
 
 std::vector<std::vector<int32_t>>& SeedFacts::needCardPacks(int ante, int kind, int n) {

@@ -36,8 +36,9 @@ inline bool soulInPack(double& soulState, double hashedSeed, int size, bool show
 
 // The redraws of a refused uniform pick over `count` rows: one draw on each
 // stream key + REDRAW_SUFFIX + n for n = 2, 3, ... REDRAW_LIMIT until
-// accept(row) holds. nearState(n) gives the state of redraw n for n = 2..9
-// (callers keep those at hand); later keys are joined on the stack.
+// accept(row) holds. nearState(n) gives the state of redraw n for n up to
+// LAST_READY_REDRAW (callers keep those at hand); later keys are joined on the
+// stack.
 struct Redraw {
     int row;        // the last row drawn
     bool accepted;  // false: every redraw was refused
@@ -47,14 +48,14 @@ template <class NearState, class Accept>
 inline Redraw redrawRow(Instance& run, const char* key, size_t length, int count, NearState nearState,
                         Accept accept) {
     int row = 0;
-    for (int n = 2; n <= 9; ++n) {
+    for (int n = 2; n <= LAST_READY_REDRAW; ++n) {
         row = uniformIndex(stepNode(*nearState(n), run.hashedSeed), count);
         if (accept(row)) return {row, true};
     }
     StreamKey redraw;
     redraw.append(key, length).append(REDRAW_SUFFIX, REDRAW_SUFFIX_LENGTH);
     const size_t base = redraw.size();
-    for (int n = 10; n <= REDRAW_LIMIT; ++n) {
+    for (int n = LAST_READY_REDRAW + 1; n <= REDRAW_LIMIT; ++n) {
         redraw.truncate(base);
         redraw.appendNumber(n);
         row = uniformIndex(stepNode(*run.node_ref(redraw), run.hashedSeed), count);

@@ -20,7 +20,8 @@ constexpr double RARE_THRESHOLD = 0.95;
 constexpr double UNCOMMON_THRESHOLD = 0.7;
 // An edition draw above this gives Negative, whatever the vouchers.
 constexpr double NEGATIVE_THRESHOLD = 0.997;
-// Sticker polls: Eternal above 0.7, Perishable above 0.4 up to 0.7, Rental above 0.7.
+// Sticker polls: Eternal above its threshold, else Perishable above its own;
+// Rental, on a poll of its own, above its threshold.
 constexpr double ETERNAL_THRESHOLD = 0.7;
 constexpr double PERISHABLE_THRESHOLD = 0.4;
 constexpr double RENTAL_THRESHOLD = 0.7;
@@ -32,6 +33,11 @@ constexpr double OMEN_GLOBE_THRESHOLD = 0.8;
 constexpr int REDRAW_LIMIT = 1000;
 constexpr char REDRAW_SUFFIX[] = "_resample";
 constexpr size_t REDRAW_SUFFIX_LENGTH = sizeof REDRAW_SUFFIX - 1;
+
+// Redraws 2 to LAST_READY_REDRAW have their keys made ahead, READY_REDRAWS of
+// them; the fast paths join the keys of later redraws on the stack.
+constexpr int LAST_READY_REDRAW = 9;
+constexpr int READY_REDRAWS = LAST_READY_REDRAW - 1;
 
 // The key of redraw n of a stream, n in decimal.
 inline std::string redrawKey(const std::string& key, int n) { return key + REDRAW_SUFFIX + std::to_string(n); }

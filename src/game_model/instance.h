@@ -169,7 +169,7 @@ public:
     double random(const StreamKey& key) { return randomAt(*node_ref(key)); }
 
     // Uniform pick from a pool; RETRY rows and (without Showman) locked items
-    // are drawn again on the redraw streams key + "_resample" + n.
+    // are drawn again on the redraw streams redrawKey(key, n).
     template <size_t N>
     Item randchoice(const std::string& key, const std::array<Item, N>& pool) {
         return randchoiceFrom(key.data(), key.size(), pool.data(), static_cast<int>(N));

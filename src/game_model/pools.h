@@ -12,7 +12,7 @@ extern const std::array<Item, 61> COMMON_JOKERS;
 extern const std::array<Item, 64> UNCOMMON_JOKERS;
 extern const std::array<Item, 20> RARE_JOKERS;
 extern const std::array<Item, 5> LEGENDARY_JOKERS;
-// The joker pools of game versions below NEWER_RULES_VERSION (10100).
+// The joker pools of game versions below NEWER_RULES_VERSION.
 extern const std::array<Item, 60> COMMON_JOKERS_100;
 extern const std::array<Item, 66> UNCOMMON_JOKERS_100;
 extern const std::array<Item, 19> RARE_JOKERS_100;

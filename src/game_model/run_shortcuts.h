@@ -26,7 +26,7 @@ public:
         std::string key;
         double* state = nullptr;
         // The states of the redraws 2 to 9, found on first need.
-        double* redrawStates[8] = {};
+        double* redrawStates[READY_REDRAWS] = {};
     };
 
     Instance* instance;

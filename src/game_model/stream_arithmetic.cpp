@@ -17,7 +17,7 @@ double round13(double x) {
     if (x > 0.0 && x < 1.0) {
         double b = std::trunc(a);
         double d = a - b;
-        if (d < 0.49 || d > 0.51) return (b + (d > 0.5 ? 1.0 : 0.0)) / inv_prec;
+        if (d < 0.5 - STEP_FAST_MARGIN || d > 0.5 + STEP_FAST_MARGIN) return (b + (d > 0.5 ? 1.0 : 0.0)) / inv_prec;
     }
     constexpr double HALF_BELOW = 0.49999999999999994;
     double n = std::nextafter(x, -1.0);

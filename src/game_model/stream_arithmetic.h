@@ -76,7 +76,7 @@ double round13(double x);
 // by round13 otherwise. d is below 2^44, so it is off the exact product by at
 // most 2^-10, far within the margin: such a d rounds as the exact product does
 // and the short way gives round13's value. Every stepper, scalar or by lanes,
-// uses this one margin.
+// and round13's own short way use this one margin.
 constexpr double STEP_FAST_MARGIN = 0.01;
 
 // nextStreamState's steps for any sum a = state * factor + offset.

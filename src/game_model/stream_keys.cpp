@@ -59,6 +59,7 @@ const std::string Voucher = "Voucher";
 const std::string Voucher_Tag = "Voucher_fromtag";
 const std::string Orbital_Tag = "orbital";
 const std::string Soul = "soul_";
+const std::string Mod_Soul = "soul_smods_";
 const std::string Erratic = "erratic";
 const std::string Eternal = "stake_shop_joker_eternal";
 const std::string Perishable = "ssjp";

@@ -65,6 +65,7 @@ extern const std::string Voucher;
 extern const std::string Voucher_Tag;
 extern const std::string Orbital_Tag;
 extern const std::string Soul;
+extern const std::string Mod_Soul;
 extern const std::string Erratic;
 extern const std::string Eternal;
 extern const std::string Perishable;

@@ -38,20 +38,17 @@ const std::string& resampleKey(Prefilter::Kind kind, int j) {
     return table.key[static_cast<size_t>(kind)][j];
 }
 
-bool available(const GameData::Entry& entry, bool assumeEnhanced) {
-    if (entry.id == -1) return false;
-    return entry.flag == 0 || (entry.flag == 1 && assumeEnhanced);
-}
-
 // The largest step whose threshold is <= x (step 0 when none is).
 size_t stepOf(const GameData::Steps& steps, double x) {
     return static_cast<size_t>(stepIndex(steps.thresholds.data(), steps.thresholds.size(), x));
 }
 
+// PACKS is constant data, so these sums are ready before any search starts.
+const std::array<double, PACKS.size()> PACK_SUMS = runningSums(PACKS);
+
 // The PACKS row the run simulator's weighted pick takes for the poll x * total.
 int simulatorPackRow(double x) {
-    static const auto SUMS = runningSums(PACKS);
-    return weightedRow(SUMS.data(), static_cast<int>(SUMS.size()), x * PACKS[0].weight);
+    return weightedRow(PACK_SUMS.data(), static_cast<int>(PACK_SUMS.size()), x * PACKS[0].weight);
 }
 
 }  // namespace
@@ -63,7 +60,7 @@ Prefilter::Prefilter(const FilterConfig& config) {
 
     const bool enhanced = program && program->assumeEnhanced;
     for (const GameData::Entry& entry : data->tags[1]) {
-        bool ok = available(entry, enhanced);
+        bool ok = entry.id != -1 && entryAvailable(entry, enhanced);
         if (ok || data->pad) tagPool.push_back(ok ? entry.id : -1);
     }
     for (const GameData::Voucher& voucher : data->vouchers) {
@@ -247,10 +244,6 @@ namespace {
 int rollSlot(const Prefilter::Check& check) {
     return check.kind == Prefilter::PACK ? (check.simulatorPackRule ? 3 : 2) : static_cast<int>(check.kind);
 }
-
-}  // namespace
-
-namespace {
 
 // The cache index of a key length in a stretch: 0 for the seed text alone,
 // then the Prefilter's key lengths in order.
