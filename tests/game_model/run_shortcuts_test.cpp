@@ -13,7 +13,7 @@
 
 namespace {
 
-TEST(FastScan, JokerRarity) {
+TEST(RunShortcuts, JokerRarity) {
     struct Case {
         Item item;
         int64_t version;
@@ -32,7 +32,7 @@ TEST(FastScan, JokerRarity) {
     for (const Case& c : cases) EXPECT_EQ(jokerRarity(c.item, c.version), c.rarity) << c.item << " " << c.version;
 }
 
-TEST(FastScan, ShopRarityBit) {
+TEST(RunShortcuts, ShopRarityBit) {
     EXPECT_EQ(shopRarityBit(Common), 1u);
     EXPECT_EQ(shopRarityBit(Uncommon), 2u);
     EXPECT_EQ(shopRarityBit(Rare), 4u);
@@ -83,7 +83,7 @@ std::vector<std::pair<Item, Item>> targetsOf(const std::vector<ShopSlot>& slots)
     return targets;
 }
 
-TEST(FastScan, FindShopJokerAgreesWithTheFullShop) {
+TEST(RunShortcuts, FindShopJokerAgreesWithTheFullShop) {
     constexpr int CARDS = 40;
     struct States {
         double cardType, rarity, edition;
@@ -128,7 +128,7 @@ TEST(FastScan, FindShopJokerAgreesWithTheFullShop) {
     EXPECT_GT(misses, 10000);
 }
 
-TEST(FastScan, TurtleBeanOverManyCardsOfAnteEight) {
+TEST(RunShortcuts, TurtleBeanOverManyCardsOfAnteEight) {
     Seed seed(1LL);
     for (int s = 0; s < 300; ++s, seed.next()) {
         Instance run(seed);
@@ -140,7 +140,7 @@ TEST(FastScan, TurtleBeanOverManyCardsOfAnteEight) {
     }
 }
 
-TEST(FastScan, NothingButScannableJokersIsFound) {
+TEST(RunShortcuts, NothingButScannableJokersIsFound) {
     Seed seed("LEGEND");
     Instance run(seed);
     Instance full(run);
@@ -157,7 +157,7 @@ TEST(FastScan, NothingButScannableJokersIsFound) {
     EXPECT_EQ(findShopJoker(run, 3, Joker, 0, RETRY), -1);
 }
 
-TEST(FastScan, ConsecutiveScansContinueEachOther) {
+TEST(RunShortcuts, ConsecutiveScansContinueEachOther) {
     Seed seed(161803LL);
     int checked = 0;
     for (int s = 0; s < 1000; ++s, seed.next()) {
@@ -183,7 +183,7 @@ TEST(FastScan, ConsecutiveScansContinueEachOther) {
     EXPECT_GT(checked, 900);
 }
 
-TEST(FastScan, LockedJokersAreRedrawnOnTheDecimalKeys) {
+TEST(RunShortcuts, LockedJokersAreRedrawnOnTheDecimalKeys) {
     Seed seed(4096LL);
     for (int s = 0; s < 200; ++s, seed.next()) {
         Instance run(seed);
@@ -213,7 +213,7 @@ TEST(FastScan, LockedJokersAreRedrawnOnTheDecimalKeys) {
     EXPECT_EQ(*run.node_ref("Joker2sho8_resample500"), *full.node_ref("Joker2sho8_resample500"));
 }
 
-TEST(FastScan, ScanSetUp) {
+TEST(RunShortcuts, ScanSetUp) {
     Seed seed("SETUP");
     Instance run(seed);
     run.activateVoucher(Tarot_Merchant);
@@ -247,7 +247,7 @@ TEST(FastScan, ScanSetUp) {
     EXPECT_FALSE(hasStream(older, "edisho1"));
 }
 
-TEST(FastScan, FindShopJokerWithVouchersAndDeck) {
+TEST(RunShortcuts, FindShopJokerWithVouchersAndDeck) {
     Seed seed(900LL);
     for (int s = 0; s < 1000; ++s, seed.next()) {
         Instance run(seed);
@@ -265,7 +265,7 @@ TEST(FastScan, FindShopJokerWithVouchersAndDeck) {
     }
 }
 
-TEST(FastScan, ArcanaSoulAgreesWithTheFullPack) {
+TEST(RunShortcuts, ArcanaSoulAgreesWithTheFullPack) {
     Seed seed(314159LL);
     int souls = 0;
     for (int s = 0; s < 3000; ++s, seed.next()) {
@@ -290,7 +290,7 @@ TEST(FastScan, ArcanaSoulAgreesWithTheFullPack) {
     EXPECT_GT(souls, 100);
 }
 
-TEST(FastScan, ArcanaSoulTakesTheFullPackWhenItMust) {
+TEST(RunShortcuts, ArcanaSoulTakesTheFullPackWhenItMust) {
     Seed seed(2718LL);
     for (int s = 0; s < 500; ++s, seed.next()) {
         for (int variant = 0; variant < 3; ++variant) {
@@ -308,7 +308,7 @@ TEST(FastScan, ArcanaSoulTakesTheFullPackWhenItMust) {
     }
 }
 
-TEST(FastScan, LockedSoulMeansNoSoulAndNoDraw) {
+TEST(RunShortcuts, LockedSoulMeansNoSoulAndNoDraw) {
     Seed seed("1");
     Instance run(seed);
     run.locked[The_Soul] = true;
